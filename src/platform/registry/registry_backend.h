@@ -1,0 +1,52 @@
+#pragma once
+// The seam under RegistrySession: what any registry (memory tree, Wine-prefix
+// hives, the Windows registry) must offer. Paths given to a back-end are
+// relative to a root, components joined by single backslashes, without a
+// leading backslash; "" names the root itself.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/registry_types.h"
+
+namespace veltrix::registry {
+
+enum class Access { Read, Full };
+
+// An open key. Closing it (destruction) never fails; pending changes are made
+// durable by RegistryBackend::Flush, which the session calls on CloseKey.
+class BackendKey {
+ public:
+  virtual ~BackendKey() = default;
+  // Subkey names in the registry's enumeration order (index 0 upward).
+  virtual std::vector<std::string> SubKeyNames() = 0;
+  // Value names in enumeration order; "" is the default value.
+  virtual std::vector<std::string> ValueNames() = 0;
+  virtual std::optional<RegValue> QueryValue(std::string_view name) = 0;
+  // False when the registry refuses the write. May throw ERegistryException
+  // when the refusal has a reason the user must read (e.g. Wine is running).
+  virtual bool SetValue(std::string_view name, const RegValue& value) = 0;
+  virtual bool DeleteValue(std::string_view name) = 0;
+  virtual bool HasSubKeys() = 0;
+};
+
+class RegistryBackend {
+ public:
+  virtual ~RegistryBackend() = default;
+  // Opens an existing key; nullptr when it is missing or the access is denied
+  // (full access to a key the user may only read is denied).
+  virtual std::unique_ptr<BackendKey> Open(Root root, std::string_view path, Access access) = 0;
+  // Opens the key with full access, creating it and its missing parents;
+  // nullptr on failure. May throw ERegistryException with a reason, as SetValue.
+  virtual std::unique_ptr<BackendKey> Create(Root root, std::string_view path) = 0;
+  // Deletes one key that has no subkeys (as RegDeleteKey); false when it is
+  // missing, has subkeys or may not be deleted.
+  virtual bool DeleteLeafKey(Root root, std::string_view path) = 0;
+  // Makes every change so far durable. Throws ERegistryException naming what
+  // could not be saved and why; nothing that was on disk is lost.
+  virtual void Flush() {}
+};
+
+}  // namespace veltrix::registry

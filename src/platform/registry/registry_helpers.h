@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers over the session that the pages share. They use whatever
+// RootKey is current: the caller selects the root first.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/registry/registry_session.h"
+
+namespace veltrix::registry {
+
+// A flag under a key the page may not be able to open: false when the key or
+// the value is missing.
+bool ReadPolicyFlag(RegistrySession& reg, std::string_view path, std::string_view name);
+// "" when the key or the value is missing.
+std::string ReadRegString(RegistrySession& reg, std::string_view path, std::string_view name);
+// On the key already open: false when the value is missing.
+bool ReadFlagValue(RegistrySession& reg, std::string_view name);
+// Writes names[i] = values[i] in order into one key; writes nothing and
+// reports nothing when the key does not open.
+void WriteRegStrings(RegistrySession& reg, std::string_view path, bool can_create,
+                     std::span<const std::string_view> names, std::span<const std::string> values);
+
+}  // namespace veltrix::registry

@@ -1,0 +1,181 @@
+#include "platform/registry/registry_session.h"
+
+#include <cstring>
+
+#include "platform/registry/registry_text.h"
+
+namespace veltrix::registry {
+
+namespace {
+std::string Quoted(const char* format_before, std::string_view name) {
+  return std::string(format_before) + "'" + std::string(name) + "'";
+}
+[[noreturn]] void Fail(const char* what, std::string_view name) { throw ERegistryException(Quoted(what, name)); }
+}  // namespace
+
+RegistrySession::RegistrySession(RegistryBackend& backend) : backend_(backend) {}
+
+RegistrySession::~RegistrySession() {
+  try {
+    CloseKey();
+  } catch (const ERegistryException&) {
+    // Nothing can report here; the back-end keeps what was on disk.
+  }
+}
+
+void RegistrySession::SetRootKey(Root root) {
+  if (root == root_) return;
+  CloseKey();
+  root_ = root;
+}
+
+std::string RegistrySession::Resolve(std::string_view path) const {
+  if (!path.empty() && path.front() == '\\') return JoinKeyPath(SplitKeyPath(path.substr(1)));
+  auto parts = SplitKeyPath(path);
+  if (key_) {
+    auto base = SplitKeyPath(current_path_);
+    base.insert(base.end(), parts.begin(), parts.end());
+    return JoinKeyPath(base);
+  }
+  return JoinKeyPath(parts);
+}
+
+void RegistrySession::Close() {
+  key_.reset();
+  current_path_.clear();
+}
+
+bool RegistrySession::OpenKey(std::string_view path, bool can_create) {
+  std::string full = Resolve(path);
+  std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full)
+                                                                   : backend_.Open(root_, full, Access::Full);
+  if (!key) return false;
+  std::unique_ptr<BackendKey> previous = std::move(key_);
+  key_ = std::move(key);
+  current_path_ = std::move(full);
+  if (previous) {
+    previous.reset();
+    backend_.Flush();
+  }
+  return true;
+}
+
+void RegistrySession::CloseKey() {
+  bool had_key = key_ != nullptr;
+  Close();
+  if (had_key) backend_.Flush();
+}
+
+bool RegistrySession::KeyExists(std::string_view path) {
+  return backend_.Open(root_, Resolve(path), Access::Read) != nullptr;
+}
+
+bool RegistrySession::CreateKey(std::string_view path) {
+  auto key = backend_.Create(root_, Resolve(path));
+  if (!key) throw ERegistryException("Failed to create key " + std::string(path));
+  key.reset();
+  backend_.Flush();
+  return true;
+}
+
+bool RegistrySession::DeleteTree(const std::string& path) {
+  auto key = backend_.Open(root_, path, Access::Read);
+  if (!key) return false;
+  auto names = key->SubKeyNames();
+  key.reset();
+  for (auto it = names.rbegin(); it != names.rend(); ++it) DeleteTree(path + "\\" + *it);
+  return backend_.DeleteLeafKey(root_, path);
+}
+
+bool RegistrySession::DeleteKey(std::string_view path) {
+  std::string full = Resolve(path);
+  if (full.empty()) return false;  // a root is never deleted
+  bool deleted = DeleteTree(full);
+  try {
+    backend_.Flush();
+  } catch (const ERegistryException&) {
+    return false;  // DeleteKey raises nothing; the key stays on disk as it was
+  }
+  return deleted;
+}
+
+bool RegistrySession::HasSubKeys() { return key_ && key_->HasSubKeys(); }
+
+void RegistrySession::GetKeyNames(std::vector<std::string>& list) {
+  list.clear();
+  if (key_) list = key_->SubKeyNames();
+}
+
+void RegistrySession::GetValueNames(std::vector<std::string>& list) {
+  list.clear();
+  if (key_) list = key_->ValueNames();
+}
+
+bool RegistrySession::ValueExists(std::string_view name) { return key_ && key_->QueryValue(name).has_value(); }
+
+bool RegistrySession::DeleteValue(std::string_view name) { return key_ && key_->DeleteValue(name); }
+
+std::optional<RegValue> RegistrySession::ReadValue(std::string_view name) {
+  if (!key_) return std::nullopt;
+  return key_->QueryValue(name);
+}
+
+void RegistrySession::WriteValue(std::string_view name, const RegValue& value) {
+  if (!key_ || !key_->SetValue(name, value)) Fail("Failed to set data for ", name);
+}
+
+std::string RegistrySession::ReadString(std::string_view name) {
+  auto v = ReadValue(name);
+  if (!v || v->data.empty()) return "";
+  if (v->type != ValueType::Sz && v->type != ValueType::ExpandSz) Fail("Invalid data type for ", name);
+  return DecodeRegString(v->data);
+}
+
+std::int32_t RegistrySession::ReadInteger(std::string_view name) {
+  auto v = ReadValue(name);
+  if (!v || v->data.size() > 4) Fail("Failed to get data for ", name);
+  if (v->type != ValueType::Dword) Fail("Invalid data type for ", name);
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < v->data.size(); ++i) n |= static_cast<std::uint32_t>(v->data[i]) << (8 * i);
+  return static_cast<std::int32_t>(n);
+}
+
+bool RegistrySession::ReadBool(std::string_view name) { return ReadInteger(name) != 0; }
+
+double RegistrySession::ReadFloat(std::string_view name) {
+  auto v = ReadValue(name);
+  if (!v) Fail("Failed to get data for ", name);
+  if (v->type != ValueType::Binary || v->data.size() != sizeof(double)) Fail("Invalid data type for ", name);
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(v->data[i]) << (8 * i);
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+void RegistrySession::WriteString(std::string_view name, std::string_view text) {
+  WriteValue(name, RegValue{ValueType::Sz, EncodeRegString(text)});
+}
+
+void RegistrySession::WriteExpandString(std::string_view name, std::string_view text) {
+  WriteValue(name, RegValue{ValueType::ExpandSz, EncodeRegString(text)});
+}
+
+void RegistrySession::WriteInteger(std::string_view name, std::int32_t n) {
+  auto u = static_cast<std::uint32_t>(n);
+  WriteValue(name, RegValue{ValueType::Dword,
+                            {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                             static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)}});
+}
+
+void RegistrySession::WriteBool(std::string_view name, bool b) { WriteInteger(name, b ? 1 : 0); }
+
+void RegistrySession::WriteFloat(std::string_view name, double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  RegValue v{ValueType::Binary, {}};
+  for (int i = 0; i < 8; ++i) v.data.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  WriteValue(name, v);
+}
+
+}  // namespace veltrix::registry

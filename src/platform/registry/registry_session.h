@@ -1,0 +1,68 @@
+#pragma once
+// The one registry access object every page uses: a current root and at most
+// one open key. Paths with a leading backslash start from RootKey; others
+// start from the open key when there is one.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/registry_backend.h"
+
+namespace veltrix::registry {
+
+class RegistrySession {
+ public:
+  explicit RegistrySession(RegistryBackend& backend);
+  ~RegistrySession();
+  RegistrySession(const RegistrySession&) = delete;
+  RegistrySession& operator=(const RegistrySession&) = delete;
+
+  Root RootKey() const { return root_; }
+  void SetRootKey(Root root);
+
+  bool OpenKey(std::string_view path, bool can_create);
+  // Closes the open key and makes pending changes durable; a save that cannot
+  // be done raises ERegistryException.
+  void CloseKey();
+  bool KeyExists(std::string_view path);
+  bool CreateKey(std::string_view path);
+  bool DeleteKey(std::string_view path);
+  bool HasSubKeys();
+  void GetKeyNames(std::vector<std::string>& list);
+  void GetValueNames(std::vector<std::string>& list);
+  bool ValueExists(std::string_view name);
+  bool DeleteValue(std::string_view name);
+
+  std::string ReadString(std::string_view name);
+  std::int32_t ReadInteger(std::string_view name);
+  bool ReadBool(std::string_view name);
+  double ReadFloat(std::string_view name);
+  void WriteString(std::string_view name, std::string_view text);
+  void WriteExpandString(std::string_view name, std::string_view text);
+  void WriteInteger(std::string_view name, std::int32_t n);
+  void WriteBool(std::string_view name, bool b);
+  void WriteFloat(std::string_view name, double x);
+
+  // Raw access for values of other types (binary records, lists).
+  std::optional<RegValue> ReadValue(std::string_view name);
+  void WriteValue(std::string_view name, const RegValue& value);
+
+  bool HasOpenKey() const { return key_ != nullptr; }
+  // Path of the open key from its root, without leading backslash.
+  const std::string& CurrentPath() const { return current_path_; }
+  RegistryBackend& Backend() { return backend_; }
+
+ private:
+  // Resolves a path as the session rules say; the result is root-relative.
+  std::string Resolve(std::string_view path) const;
+  bool DeleteTree(const std::string& path);
+  void Close();
+
+  RegistryBackend& backend_;
+  Root root_ = Root::CurrentUser;
+  std::unique_ptr<BackendKey> key_;
+  std::string current_path_;
+};
+
+}  // namespace veltrix::registry
