@@ -1,0 +1,138 @@
+#pragma once
+// The platform seam under the pages: files, shell, system facts and the
+// single-instance lock, with Windows path semantics. Implemented by the Linux
+// machine (a Wine prefix), the Windows back-end and test doubles. All paths
+// here are Windows paths ("C:\\windows\\system32"), UTF-8 encoded.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/registry/registry_backend.h"
+
+namespace veltrix::platform {
+
+// File attribute bits as Windows numbers them.
+namespace Attr {
+inline constexpr std::uint32_t ReadOnly = 0x01;
+inline constexpr std::uint32_t Hidden = 0x02;
+inline constexpr std::uint32_t System = 0x04;
+inline constexpr std::uint32_t VolumeLabel = 0x08;
+inline constexpr std::uint32_t Directory = 0x10;
+inline constexpr std::uint32_t Archive = 0x20;
+}  // namespace Attr
+
+struct FileEntry {
+  std::string name;  // the entry's own name, not the full path
+  std::uint32_t attributes = 0;
+  std::uint64_t size = 0;
+  std::int64_t write_time = 0;  // Unix seconds
+};
+
+// A path that names no drive of the machine, or an OLE-style failure of a
+// shell object; carries the text the user sees.
+class PlatformError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual std::optional<std::uint32_t> Attributes(const std::string& path) = 0;
+  virtual bool SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
+  // Every entry of a folder, hidden and system ones included, without "." and
+  // "..". Never follows a symbolic link out of the folder.
+  virtual std::vector<FileEntry> List(const std::string& folder) = 0;
+  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool CreateDirectory(const std::string& path) = 0;  // with missing parents
+  virtual bool CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
+  virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  // Writes the whole file durably (temporary file, flush, rename).
+  virtual bool WriteFile(const std::string& path, const std::string& data) = 0;
+  virtual std::string FullPath(const std::string& path) = 0;
+};
+
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // width*height pixels, row 0 at the top
+};
+
+// What the shell was asked to open or run; reported by front ends that only
+// show it (the CLI's --dry-launch).
+struct LaunchRequest {
+  std::string verb;        // "open", "run", "applet", "properties", "about"
+  std::string target;      // file, URL, command line or module
+  std::string parameters;  // may be empty
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  virtual bool Recycle(const std::string& path) = 0;                         // to the Recycle Bin, silently
+  virtual bool Move(const std::string& from, const std::string& to) = 0;     // silently, no confirmation
+  virtual std::string SpecialFolder(int csidl, bool create) = 0;            // "" when unknown
+  // Opens a file or URL, or runs a command line; throws PlatformError with a
+  // clear message when it cannot (e.g. Wine is needed and missing).
+  virtual void Launch(const LaunchRequest& request) = 0;
+  virtual bool RunControlPanelApplet(const std::string& module) = 0;
+  virtual bool ShowFileProperties(const std::string& path, const std::string& page) = 0;
+  virtual std::optional<IconImage> LoadIcon(const std::string& module, int index) = 0;
+  // The target of a .lnk file; throws PlatformError when it cannot be read.
+  virtual std::string ResolveShortcut(const std::string& lnk) = 0;
+};
+
+enum class DriveType : std::uint32_t { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+
+struct DiskSpace {
+  std::uint64_t total = 0;
+  std::uint64_t free = 0;
+};
+
+struct VersionInfo {
+  std::uint32_t major = 0, minor = 0, build = 0, platform_id = 2;
+  std::string csd_version;   // service pack text
+  std::string product_name;  // "Microsoft Windows XP"
+};
+
+// The icon-title font as a 60-byte single-byte LOGFONT record.
+using LogFontA = std::vector<std::uint8_t>;
+
+class System {
+ public:
+  virtual ~System() = default;
+  virtual DriveType GetDriveType(char letter) = 0;
+  virtual std::optional<DiskSpace> GetDiskSpace(char letter) = 0;
+  virtual std::string WindowsDir() = 0;  // no trailing backslash
+  virtual std::string SystemDir() = 0;
+  virtual VersionInfo Version() = 0;
+  virtual std::string ComputerName() = 0;
+  virtual std::uint32_t TickCount() = 0;
+  virtual std::string GetWallpaper() = 0;
+  virtual bool SetWallpaper(const std::string& path) = 0;
+  virtual std::optional<LogFontA> GetIconFont() = 0;
+  virtual bool SetIconFont(const LogFontA& font) = 0;
+  virtual std::vector<std::string> ScreenFonts() = 0;
+};
+
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // True for the first holder; false when another copy already runs.
+  virtual bool Acquire(const std::string& name) = 0;
+};
+
+// Everything the application needs from the machine it runs on.
+struct Platform {
+  registry::RegistryBackend* registry = nullptr;
+  Files* files = nullptr;
+  Shell* shell = nullptr;
+  System* system = nullptr;
+  InstanceLock* instance_lock = nullptr;
+  std::string exe_dir;  // the program's folder on the machine, no trailing backslash
+};
+
+}  // namespace veltrix::platform
