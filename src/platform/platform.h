@@ -85,6 +85,8 @@ class Shell {
   virtual void Launch(const LaunchRequest& request) = 0;
   virtual bool RunControlPanelApplet(const std::string& module) = 0;
   virtual bool ShowFileProperties(const std::string& path, const std::string& page) = 0;
+  // An icon of an .ico, .exe, .dll, .cpl or .ocx file: index >= 0 counts the
+  // module's icons in order, a negative index is minus a resource id.
   virtual std::optional<IconImage> LoadIcon(const std::string& module, int index) = 0;
   // The target of a .lnk file; throws PlatformError when it cannot be read.
   virtual std::string ResolveShortcut(const std::string& lnk) = 0;
