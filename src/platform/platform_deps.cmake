@@ -1,6 +1,6 @@
 # System libraries of the platform back-ends.
 if(WIN32)
-  target_link_libraries(veltrix_platform PUBLIC advapi32 shell32 ole32 oleaut32 uuid user32 kernel32)
+  target_link_libraries(veltrix_platform PUBLIC advapi32 shell32 ole32 oleaut32 uuid user32 gdi32 kernel32)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
