@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(PerPageId, FormCommands,
                                            CommandRow{17, false, true, false}, CommandRow{19, true, true, true},
                                            CommandRow{20, false, false, false}, CommandRow{21, false, true, false},
                                            CommandRow{22, true, false, false}, CommandRow{23, true, false, false}),
-                         [](const auto& info) { return "Page" + std::to_string(info.param.id); });
+                         [](const auto& row) { return "Page" + std::to_string(row.param.id); });
 
 TEST(FormModel, CommandsAreEnabledBeforeTheFirstPageAndCurrentPageIsZero) {
   FormHarness h;
