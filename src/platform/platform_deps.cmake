@@ -7,5 +7,8 @@ else()
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   # Shortcut (.lnk) files; its header needs libbfio's.
   pkg_check_modules(LIBLNK REQUIRED IMPORTED_TARGET liblnk libbfio)
-  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK)
+  # PNG entries of icons.
+  pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK
+                                                 PkgConfig::LIBPNG)
 endif()
