@@ -7,3 +7,7 @@ else()
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG)
 endif()
+# The help pages, readme, licence and skins placed in the program's folder.
+if(NOT WIN32)
+  target_compile_definitions(veltrix_platform PRIVATE VELTRIX_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+endif()
