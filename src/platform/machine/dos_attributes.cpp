@@ -27,7 +27,13 @@ std::uint32_t StoredBits(const std::filesystem::path& path) {
 std::uint32_t DosAttributes(const std::filesystem::path& path, const std::string& name, const struct stat& info) {
   using namespace platform;
   std::uint32_t attributes = 0;
-  if (S_ISLNK(info.st_mode)) return Attr::ReparsePoint | Attr::Archive | (name.starts_with(".") ? Attr::Hidden : 0u);
+  if (S_ISLNK(info.st_mode)) {
+    // Listed as Windows lists a link: the kind of its target, plus the bit
+    // that keeps every walk out of it.
+    struct stat target {};
+    const bool folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    return Attr::ReparsePoint | (folder ? Attr::Directory : Attr::Archive) | (name.starts_with(".") ? Attr::Hidden : 0u);
+  }
   attributes |= S_ISDIR(info.st_mode) ? Attr::Directory : Attr::Archive;
   if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= Attr::ReadOnly;
   if (name.starts_with(".")) attributes |= Attr::Hidden;
