@@ -12,3 +12,7 @@ else()
   target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK
                                                  PkgConfig::LIBPNG)
 endif()
+# The help pages, readme, licence and skins placed in the program's folder.
+if(NOT WIN32)
+  target_compile_definitions(veltrix_platform PRIVATE VELTRIX_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+endif()
