@@ -60,7 +60,7 @@ TEST(MachineDir, FirstMatchWins) {
 TEST(MachineDir, AMissingOrEmptyFolderBecomesAFreshMachine) {
   TempDir dir;
   fs::create_directory(dir.Path() / "empty");
-  for (const fs::path m : {dir.Path() / "missing" / "machine", dir.Path() / "empty"}) {
+  for (const fs::path& m : {dir.Path() / "missing" / "machine", dir.Path() / "empty"}) {
     machine::PrepareMachine(m);
     EXPECT_EQ(fs::read_symlink(m / "dosdevices" / "c:"), "../drive_c");
     EXPECT_EQ(fs::read_symlink(m / "dosdevices" / "z:"), "/");
