@@ -20,13 +20,15 @@ std::string ProgramFolder() {
   return Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
 }
 
-Win32Platform::Win32Platform() {
-  platform_.registry = &registry_;
-  platform_.files = &files_;
-  platform_.shell = &shell_;
-  platform_.system = &system_;
-  platform_.instance_lock = &instance_lock_;
-  platform_.exe_dir = ProgramFolder();
+Platform Win32Platform::View() {
+  Platform view;
+  view.registry = &registry_;
+  view.files = &files_;
+  view.shell = &shell_;
+  view.system = &system_;
+  view.instance_lock = &instance_lock_;
+  view.exe_dir = exe_dir_;
+  return view;
 }
 
 }  // namespace veltrix::platform::win32

@@ -9,19 +9,18 @@
 
 namespace veltrix::platform::win32 {
 
+// The folder of the running program, without a trailing backslash.
+std::string ProgramFolder();
+
 class Win32Platform {
  public:
-  Win32Platform();
+  Win32Platform() : exe_dir_(ProgramFolder()) {}
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 
-  // The seam over the members; valid while this object lives.
-  const Platform& Get() const { return platform_; }
+  // The seam the application runs on; valid while this object lives.
+  Platform View();
   Win32Registry& Registry() { return registry_; }
-  Win32Files& Files() { return files_; }
-  Win32Shell& Shell() { return shell_; }
-  Win32System& System() { return system_; }
-  Win32InstanceLock& InstanceLock() { return instance_lock_; }
 
  private:
   Win32Registry registry_;
@@ -29,10 +28,7 @@ class Win32Platform {
   Win32Shell shell_;
   Win32System system_;
   Win32InstanceLock instance_lock_;
-  Platform platform_;
+  std::string exe_dir_;
 };
-
-// The folder of the running program, without a trailing backslash.
-std::string ProgramFolder();
 
 }  // namespace veltrix::platform::win32
