@@ -6,3 +6,4 @@ bash scripts/setup.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+bash scripts/test-windows.sh

@@ -22,6 +22,10 @@ inline constexpr std::uint32_t System = 0x04;
 inline constexpr std::uint32_t VolumeLabel = 0x08;
 inline constexpr std::uint32_t Directory = 0x10;
 inline constexpr std::uint32_t Archive = 0x20;
+// A symbolic link or junction. List reports a link with this bit, plus
+// Directory when it points at a folder, as Windows does; walks never descend
+// into such an entry, and DeleteFile removes the link itself.
+inline constexpr std::uint32_t ReparsePoint = 0x400;
 }  // namespace Attr
 
 struct FileEntry {
@@ -44,7 +48,8 @@ class Files {
   virtual std::optional<std::uint32_t> Attributes(const std::string& path) = 0;
   virtual bool SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
   // Every entry of a folder, hidden and system ones included, without "." and
-  // "..". Never follows a symbolic link out of the folder.
+  // "..". Never follows a symbolic link out of the folder: a link is listed
+  // with Attr::ReparsePoint, never as the folder or file it points at.
   virtual std::vector<FileEntry> List(const std::string& folder) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
   virtual bool CreateDirectory(const std::string& path) = 0;  // with missing parents
@@ -80,6 +85,8 @@ class Shell {
   virtual void Launch(const LaunchRequest& request) = 0;
   virtual bool RunControlPanelApplet(const std::string& module) = 0;
   virtual bool ShowFileProperties(const std::string& path, const std::string& page) = 0;
+  // An icon of an .ico, .exe, .dll, .cpl or .ocx file: index >= 0 counts the
+  // module's icons in order, a negative index is minus a resource id.
   virtual std::optional<IconImage> LoadIcon(const std::string& module, int index) = 0;
   // The target of a .lnk file; throws PlatformError when it cannot be read.
   virtual std::string ResolveShortcut(const std::string& lnk) = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@ struct ContractParam {
   std::string name;
   std::function<std::unique_ptr<ContractBackend>()> make;
 };
+
+inline void PrintTo(const ContractParam& param, std::ostream* os) { *os << param.name; }
 
 inline std::string ContractParamName(const ::testing::TestParamInfo<ContractParam>& info) { return info.param.name; }
 

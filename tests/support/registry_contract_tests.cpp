@@ -17,6 +17,9 @@ using registry::RegValue;
 using registry::Root;
 namespace ValueType = registry::ValueType;
 
+// A test program whose back-end does not run the table yet stays green.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegistryContract);
+
 constexpr const char* kBox = "\\Software\\VeltrixContract";
 
 std::string Box(const std::string& rest = "") { return std::string(kBox) + rest; }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Cross-builds Veltrix for Windows with MinGW-w64 and runs the Windows test
+# binaries under wine64 in a fresh, throw-away Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+wine64=${VELTRIX_WINE64:-/usr/lib/wine/wine64}
+[ -x "$wine64" ] || wine64=$(command -v wine64 || true)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+for tool in x86_64-w64-mingw32-g++-posix "$wine64" "$wineserver"; do
+  if [ -z "$tool" ] || ! command -v "$tool" >/dev/null; then
+    echo "test-windows: missing ${tool:-wine64}; run scripts/setup.sh" >&2
+    exit 1
+  fi
+done
+
+cmake --preset mingw
+cmake --build --preset mingw
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-wine.XXXXXX")
+export WINEPREFIX="$scratch/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+echo "test-windows: making a Wine prefix in $WINEPREFIX"
+if command -v wineboot >/dev/null; then
+  wineboot -i
+else
+  "$wine64" wineboot.exe -i
+fi
+
+ctest --preset mingw

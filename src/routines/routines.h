@@ -1,0 +1,54 @@
+#pragma once
+// The program's small string, file and shell helpers, shared by the pages.
+// File and shell work goes through the platform seam, so the same rules hold
+// on Windows, on a Wine prefix and in the tests. Paths are Windows paths.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "routines/convert.h"
+
+namespace veltrix::routines {
+
+// --- text and names ---
+
+// True when the last path component ends in "." + extension (ASCII letters
+// compared without case): "Setup.EXE" has "exe", "Setup.exe.bak" has not.
+bool HasExtension(std::string_view path, std::string_view extension);
+// "(c)", "(r)" and "(tm)" in any letter case become the UTF-8 signs.
+std::string ReplaceTrademarkSigns(std::string_view text);
+std::string StripQuotes(std::string_view text);
+// "S ", "R ", "H ", "A " for the system, read-only, hidden and archive bits.
+std::string AttributeLetters(std::uint32_t attributes);
+// 1, 0 or -1 comparing the texts as integers; throws EConvertError.
+int CompareAsIntegers(std::string_view a, std::string_view b);
+// Appends "\" unless the path is empty or ends in ":" or "\".
+std::string IncludeTrailingSlash(std::string_view path);
+
+// --- files ---
+
+bool IsDirectory(platform::Files& files, const std::string& path);
+bool IsExistingDirectory(platform::Files& files, const std::string& path);
+// Sends an existing file (not a folder) to the Recycle Bin, silently.
+bool RecycleFile(platform::Files& files, platform::Shell& shell, const std::string& path);
+bool MoveFileTo(platform::Shell& shell, const std::string& source, const std::string& destination);
+// Deletes every file below the folder and keeps every folder. Names that
+// begin with "." are kept; links are never followed. True when the folder
+// exists and every deletion succeeded.
+bool EmptyDirectoryTree(platform::Files& files, const std::string& directory);
+
+// --- shell ---
+
+// The path of a special folder (CSIDL), created when asked; "" when unknown.
+std::string GetSpecialFolder(platform::Shell& shell, int csidl, bool create);
+// The icon with the given resource id of a module; nothing when it has none.
+std::optional<platform::IconImage> LoadIconFromModule(platform::Shell& shell, const std::string& module,
+                                                      int resource_id);
+bool RunControlPanelApplet(platform::Shell& shell, const std::string& module);
+bool ShowFileProperties(platform::Shell& shell, const std::string& path, const std::string& page);
+// The target of a .lnk file; throws platform::PlatformError when it cannot.
+std::string ResolveShortcut(platform::Shell& shell, const std::string& lnk);
+
+}  // namespace veltrix::routines

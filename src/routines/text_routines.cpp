@@ -1,0 +1,100 @@
+#include <cstddef>
+
+#include "routines/routines.h"
+
+namespace veltrix::routines {
+
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// Replaces every occurrence of an ASCII pattern, ignoring letter case.
+std::string ReplaceIgnoringCase(std::string_view text, std::string_view pattern, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (SameAsciiText(text.substr(i, pattern.size()), pattern)) {
+      out += replacement;
+      i += pattern.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+struct AttributeLetter {
+  std::uint32_t bit;
+  const char* letters;
+};
+constexpr AttributeLetter kAttributeLetters[] = {
+    {platform::Attr::System, "S "},
+    {platform::Attr::ReadOnly, "R "},
+    {platform::Attr::Hidden, "H "},
+    {platform::Attr::Archive, "A "},
+};
+
+struct TrademarkSign {
+  const char* abbreviation;
+  const char* sign;
+};
+constexpr TrademarkSign kTrademarkSigns[] = {
+    {"(c)", "\u00A9"},
+    {"(r)", "\u00AE"},
+    {"(tm)", "\u2122"},
+};
+
+}  // namespace
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+  const std::size_t last = path.find_last_of(".\\/:");
+  if (last == std::string_view::npos || path[last] != '.') return false;
+  const std::string_view own = path.substr(last + 1);
+  return SameAsciiText(own, extension);
+}
+
+std::string ReplaceTrademarkSigns(std::string_view text) {
+  std::string out(text);
+  for (const auto& sign : kTrademarkSigns) out = ReplaceIgnoringCase(out, sign.abbreviation, sign.sign);
+  return out;
+}
+
+std::string StripQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '"') out += c;
+  }
+  return out;
+}
+
+std::string AttributeLetters(std::uint32_t attributes) {
+  std::string out;
+  for (const auto& letter : kAttributeLetters) {
+    if (attributes & letter.bit) out += letter.letters;
+  }
+  return out;
+}
+
+int CompareAsIntegers(std::string_view a, std::string_view b) {
+  const std::int32_t left = StrToInt(a);
+  const std::int32_t right = StrToInt(b);
+  return left > right ? 1 : (left < right ? -1 : 0);
+}
+
+std::string IncludeTrailingSlash(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && out.back() != ':' && out.back() != '\\') out += '\\';
+  return out;
+}
+
+}  // namespace veltrix::routines

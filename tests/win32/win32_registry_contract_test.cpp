@@ -1,0 +1,22 @@
+// The registry contract against the real Windows registry (Wine's advapi32
+// under test). Every case stays below HKCU\Software\VeltrixContract.
+#include "platform/win32/win32_registry.h"
+#include "support/registry_contract.h"
+
+namespace veltrix::testing {
+namespace {
+
+class Win32ContractBackend : public ContractBackend {
+ public:
+  registry::RegistryBackend& Backend() override { return backend_; }
+
+ private:
+  platform::win32::Win32Registry backend_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Win32, RegistryContract,
+                         ::testing::Values(ContractParam{"win32", [] { return std::make_unique<Win32ContractBackend>(); }}),
+                         ContractParamName);
+
+}  // namespace
+}  // namespace veltrix::testing
