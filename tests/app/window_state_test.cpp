@@ -5,31 +5,12 @@
 #include <map>
 
 #include "app/ini_file.h"
+#include "support/memory_files.h"
 
 namespace veltrix::app {
 namespace {
 
-// Whole files kept in memory by path; only what the storage uses.
-class MemoryFiles : public platform::Files {
- public:
-  std::map<std::string, std::string> files;
-  std::optional<std::uint32_t> Attributes(const std::string&) override { return std::nullopt; }
-  bool SetAttributes(const std::string&, std::uint32_t) override { return false; }
-  std::vector<platform::FileEntry> List(const std::string&) override { return {}; }
-  bool DeleteFile(const std::string& p) override { return files.erase(p) > 0; }
-  bool CreateDirectory(const std::string&) override { return true; }
-  bool CopyFile(const std::string&, const std::string&, bool) override { return false; }
-  std::optional<std::string> ReadFile(const std::string& p) override {
-    const auto it = files.find(p);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-  bool WriteFile(const std::string& p, const std::string& data) override {
-    files[p] = data;
-    return true;
-  }
-  std::string FullPath(const std::string& p) override { return p; }
-};
+using testing::MemoryFiles;
 
 class MapProperties : public StoredProperties {
  public:
