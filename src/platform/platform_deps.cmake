@@ -5,5 +5,10 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG)
+  # Shortcut (.lnk) files; its header needs libbfio's.
+  pkg_check_modules(LIBLNK REQUIRED IMPORTED_TARGET liblnk libbfio)
+  # PNG entries of icons.
+  pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK
+                                                 PkgConfig::LIBPNG)
 endif()

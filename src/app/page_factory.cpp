@@ -1,0 +1,16 @@
+#include "app/form_model.h"
+#include "pages/tweaks/misc_page.h"
+
+namespace veltrix::app {
+
+std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHost& host) {
+  std::map<pages::PageId, std::unique_ptr<pages::Page>> out;
+  out.emplace(pages::PageIds::Miscellaneous, std::make_unique<pages::MiscPage>(host));
+  // Pages whose class is not written yet show and do nothing.
+  for (const auto& info : pages::PageTable()) {
+    if (!out.contains(info.id)) out.emplace(info.id, std::make_unique<pages::Page>(host, info.id));
+  }
+  return out;
+}
+
+}  // namespace veltrix::app

@@ -1,0 +1,61 @@
+#pragma once
+// The base of every page: its controls, and its cases of the three dispatch
+// operations. A page without a case for an operation does nothing there.
+#include <string>
+#include <vector>
+
+#include "pages/page_table.h"
+#include "ui/control_registry.h"
+
+namespace veltrix::registry {
+class RegistrySession;
+}
+namespace veltrix::ui {
+class Dialogs;
+}
+namespace veltrix::platform {
+struct Platform;
+}
+
+namespace veltrix::pages {
+
+// What the form offers its pages.
+class PageHost {
+ public:
+  virtual ~PageHost() = default;
+  virtual registry::RegistrySession& Registry() = 0;
+  virtual ui::Dialogs& Dialogs() = 0;
+  virtual platform::Platform& Platform() = 0;
+  virtual ui::ControlRegistry& Controls() = 0;
+  // Enables or disables the Defaults, Refresh and Apply commands.
+  virtual void EnablePageCommands(bool defaults, bool refresh, bool apply) = 0;
+  // Reports an Apply failure; the Apply sequence shows it instead of success.
+  virtual void SetApplyErrorText(std::string text) = 0;
+};
+
+class Page : public ui::ControlGroup {
+ public:
+  Page(PageHost& host, PageId id) : ui::ControlGroup(host.Controls()), host_(host), id_(id) {}
+  ~Page() override = default;
+
+  PageId Id() const { return id_; }
+  const PageInfo& Info() const { return *FindPage(id_); }
+
+  // LoadPage, ApplyPage and DefaultPage of this page's id.
+  virtual void Load() {}
+  virtual void Apply() {}
+  virtual void Defaults() {}
+  // Paths dropped on the window while this page is shown.
+  virtual void Drop(const std::vector<std::string>& /*paths*/) {}
+  // Returns once work this page runs in the background (a scan) has finished.
+  virtual void Wait() {}
+
+ protected:
+  PageHost& Host() { return host_; }
+
+ private:
+  PageHost& host_;
+  PageId id_;
+};
+
+}  // namespace veltrix::pages

@@ -1,0 +1,222 @@
+#include "ui/control.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "ui/control_registry.h"
+
+namespace veltrix::ui {
+
+std::string_view KindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Button: return "button";
+    case ControlKind::CheckBox: return "checkbox";
+    case ControlKind::RadioButton: return "radiobutton";
+    case ControlKind::Edit: return "edit";
+    case ControlKind::Memo: return "memo";
+    case ControlKind::SpinEdit: return "spinedit";
+    case ControlKind::ComboBox: return "combobox";
+    case ControlKind::RadioGroup: return "radiogroup";
+    case ControlKind::ListBox: return "listbox";
+    case ControlKind::CheckListBox: return "checklistbox";
+    case ControlKind::ListView: return "listview";
+    case ControlKind::Label: return "label";
+    case ControlKind::Link: return "link";
+    case ControlKind::Image: return "image";
+    case ControlKind::GroupBox: return "groupbox";
+    case ControlKind::MenuItem: return "menuitem";
+    case ControlKind::PageControl: return "pagecontrol";
+    case ControlKind::Page: return "page";
+    case ControlKind::Panel: return "panel";
+  }
+  return "control";
+}
+
+Control::Control(ControlGroup& group, std::string name, ControlKind kind, std::string caption)
+    : registry_(group.Registry()), name_(std::move(name)), kind_(kind), caption_(std::move(caption)) {
+  registry_.Add(*this);
+  group.members_.push_back(this);
+}
+
+Control::~Control() { registry_.Remove(*this); }
+
+void Control::Notify(Property property) {
+  // Copy: an observer may unsubscribe while being called.
+  auto observers = observers_;
+  for (auto& [token, observer] : observers) observer(*this, property);
+}
+
+void Control::Raise(const std::function<void()>& handler) {
+  if (handler) registry_.RunEvent(handler);
+}
+
+void Control::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Notify(Property::Caption);
+}
+
+void Control::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  Notify(Property::Checked);
+  Raise(OnChange);
+}
+
+void Control::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Notify(Property::Text);
+  Raise(OnChange);
+}
+
+void Control::SetValue(std::int64_t value) {
+  // A range of 0..0 means no limits, as spin edits treat it.
+  if (min_ != 0 || max_ != 0) value = std::clamp<std::int64_t>(value, min_, max_);
+  value = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  auto v = static_cast<std::int32_t>(value);
+  if (v == value_) return;
+  value_ = v;
+  Notify(Property::Value);
+  Raise(OnChange);
+}
+
+void Control::SetRange(std::int32_t min, std::int32_t max) {
+  if (min > max) std::swap(min, max);
+  if (min == min_ && max == max_) return;
+  min_ = min;
+  max_ = max;
+  Notify(Property::Range);
+  SetValue(value_);
+}
+
+std::vector<std::string> Control::ItemCaptions() const {
+  std::vector<std::string> out;
+  out.reserve(items_.size());
+  for (const auto& item : items_) out.push_back(item.caption);
+  return out;
+}
+
+void Control::SetItems(std::vector<ListItem> items) {
+  if (items == items_) return;
+  items_ = std::move(items);
+  Notify(Property::Items);
+  if (item_index_ >= static_cast<int>(items_.size())) SetItemIndex(-1);
+}
+
+void Control::SetItemCaptions(const std::vector<std::string>& captions) {
+  std::vector<ListItem> items;
+  items.reserve(captions.size());
+  for (const auto& c : captions) items.push_back(ListItem{c, {}, false});
+  SetItems(std::move(items));
+}
+
+void Control::AddItem(ListItem item) {
+  items_.push_back(std::move(item));
+  Notify(Property::Items);
+}
+
+void Control::ClearItems() { SetItems({}); }
+
+void Control::SetItemChecked(int index, bool checked) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  auto& item = items_[static_cast<std::size_t>(index)];
+  if (item.checked == checked) return;
+  item.checked = checked;
+  Notify(Property::Items);
+  if (OnItemChecked) registry_.RunEvent([&] { OnItemChecked(index); });
+}
+
+void Control::SetItemCaption(int index, std::string caption) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  auto& item = items_[static_cast<std::size_t>(index)];
+  if (item.caption == caption) return;
+  item.caption = std::move(caption);
+  Notify(Property::Items);
+}
+
+void Control::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  if (index == item_index_) return;
+  item_index_ = index;
+  Notify(Property::ItemIndex);
+  if (kind_ == ControlKind::ComboBox && index >= 0 && text_ != items_[static_cast<std::size_t>(index)].caption) {
+    text_ = items_[static_cast<std::size_t>(index)].caption;
+    Notify(Property::Text);
+  }
+  Raise(OnChange);
+}
+
+void Control::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  Notify(Property::Enabled);
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Notify(Property::Visible);
+}
+
+void Control::SetHint(std::string hint) {
+  if (hint == hint_) return;
+  hint_ = std::move(hint);
+  Notify(Property::Hint);
+}
+
+void Control::Click() {
+  registry_.RunEvent([this] {
+    if (!enabled_) return;
+    if (kind_ == ControlKind::CheckBox || (kind_ == ControlKind::MenuItem && auto_check_)) {
+      SetChecked(!checked_);
+    } else if (kind_ == ControlKind::RadioButton) {
+      SetChecked(true);
+    }
+    if (OnClick) OnClick();
+  });
+}
+
+void Control::DblClick() {
+  registry_.RunEvent([this] {
+    if (enabled_ && OnDblClick) OnDblClick();
+  });
+}
+
+void Control::KeyDown(const std::string& key) {
+  registry_.RunEvent([&] {
+    if (enabled_ && OnKeyDown) OnKeyDown(key);
+  });
+}
+
+void Control::Leave() {
+  registry_.RunEvent([this] {
+    if (enabled_ && OnExit) OnExit();
+  });
+}
+
+void Control::HeaderClick(int column) {
+  registry_.RunEvent([&] {
+    if (enabled_ && OnColumnClick) OnColumnClick(column);
+  });
+}
+
+void Control::EditItem(int index, std::string text) {
+  registry_.RunEvent([&] {
+    if (!enabled_ || index < 0 || index >= static_cast<int>(items_.size())) return;
+    if (OnEdited) OnEdited(index, text);
+    SetItemCaption(index, std::move(text));
+  });
+}
+
+int Control::Observe(Observer observer) {
+  int token = next_token_++;
+  observers_.emplace_back(token, std::move(observer));
+  return token;
+}
+
+void Control::Unobserve(int token) {
+  std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+}  // namespace veltrix::ui
