@@ -8,7 +8,7 @@ namespace veltrix::app {
 inline constexpr std::string_view ProductName = "Veltrix";
 inline constexpr std::string_view ProductVersionText = "Version 0.1.0";
 inline constexpr std::string_view ProductCredits =
-    "Windows settings, system utilities and disk cleanup in one window.";
+    "Windows settings, system utilities and disk cleanup.";
 inline constexpr std::string_view ProductHomePage = "https://veltrix.example.org/";
 inline constexpr std::string_view ProductMailAddress = "mailto:veltrix@example.org";
 // The extra line of the About Windows box.

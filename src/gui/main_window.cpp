@@ -101,6 +101,9 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   setCentralWidget(central);
   BuildTray();
 
+  // The about page's two small pictures.
+  if (auto* picture = findChild<QLabel*>("AboutPicture1")) picture->setPixmap(AppIcon().pixmap(48, 48));
+  if (auto* picture = findChild<QLabel*>("AboutPicture2")) picture->setPixmap(AppIcon().pixmap(16, 16));
   binder_->BindTree(this);
   binder_->BindTree(tray_menu_);
 
@@ -198,10 +201,11 @@ QWidget* MainWindow::BuildButtonBar() {
   layout->addWidget(button_bar_);
 
   auto add_item = [&](QVBoxLayout* section, std::string_view name) {
-    auto* button = new QToolButton;
+    auto* button = new QPushButton;
     button->setObjectName(Q(name));
     button->setProperty("role", "bar");
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
     if (const ui::Control* c = form_.Controls().Find(name)) button->setText(Q(c->Caption()));
@@ -288,18 +292,11 @@ QFrame* MainWindow::BuildCommandBar() {
   command_bar_ = new QFrame;
   command_bar_->setObjectName("CommandBar");
   command_bar_->setFixedHeight(app::CommandBarHeight);
-  const std::pair<const char*, QStyle::StandardPixmap> glyphs[] = {
-      {"BitBtn7", QStyle::SP_DialogHelpButton}, {"BitBtn9", QStyle::SP_DialogResetButton},
-      {"BitBtn10", QStyle::SP_BrowserReload},   {"BitBtn5", QStyle::SP_DialogApplyButton},
-      {"BitBtn8", QStyle::SP_DialogCloseButton}};
   for (const char* name : kCommandButtons) {
     auto* button = new QPushButton(command_bar_);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     if (const ui::Control* c = form_.Controls().Find(name)) button->setText(Q(c->Caption()));
-    for (const auto& [glyph_of, glyph] : glyphs) {
-      if (qstrcmp(glyph_of, name) == 0) button->setIcon(style()->standardIcon(glyph));
-    }
   }
   return command_bar_;
 }
@@ -360,7 +357,7 @@ void MainWindow::PageChanged() {
                             ? QString::fromStdString(sheets[static_cast<std::size_t>(index)].caption)
                             : QString();
   for (const auto& item : app::NavigationItems()) {
-    auto* button = findChild<QToolButton*>(Q(item.bar_item));
+    auto* button = findChild<QPushButton*>(Q(item.bar_item));
     if (!button) continue;
     const bool current = !sheet.isEmpty() && SheetOfPage(item.target) == sheet;
     if (button->property("current").toBool() != current) {

@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBox>
-#include <QToolButton>
+#include <QPushButton>
 
 #include "app/form_model.h"
 #include "app/ini_file.h"
@@ -84,14 +84,14 @@ TEST_F(MainWindowTest, MenuAndButtonsBarShowPagesAndSetTheCommands) {
   EXPECT_EQ(ShownSheet(*app), "TabSheet10");
   EXPECT_EQ(app->Form().CurrentPageId(), 11);
   EXPECT_EQ(Commands(*app), std::vector<bool>(6, true));
-  EXPECT_TRUE(Find<QToolButton>(*app, "bbMiscellaneous")->property("current").toBool());
+  EXPECT_TRUE(Find<QPushButton>(*app, "bbMiscellaneous")->property("current").toBool());
 
-  QTest::mouseClick(Find<QToolButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
   EXPECT_EQ(ShownSheet(*app), "TabSheet17");
   EXPECT_EQ(Commands(*app), (std::vector<bool>{false, true, false, false, true, false}));
-  EXPECT_FALSE(Find<QToolButton>(*app, "bbMiscellaneous")->property("current").toBool());
+  EXPECT_FALSE(Find<QPushButton>(*app, "bbMiscellaneous")->property("current").toBool());
 
-  QTest::mouseClick(Find<QToolButton>(*app, "bbAbout"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(*app, "bbAbout"), Qt::LeftButton);
   EXPECT_EQ(app->Form().CurrentPageId(), 15);
   EXPECT_EQ(Commands(*app), std::vector<bool>(6, false));
   EXPECT_EQ(Find<QLabel>(*app, "HLabel10")->text().toStdString(), "Version 0.1.0");
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, ApplyOnTheMiscellaneousPageWritesTheHiveAndReportsSuccess
 TEST_F(MainWindowTest, DisabledCommandKeysDoNothing) {
   auto app = Start();
   ASSERT_TRUE(app);
-  QTest::mouseClick(Find<QToolButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
   QTest::keyClick(&app->Window(), Qt::Key_F2);
   QTest::keyClick(&app->Window(), Qt::Key_F4);
   EXPECT_TRUE(dialogs.messages.empty());
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
   {
     auto app = Start();
     ASSERT_TRUE(app);
-    QTest::mouseClick(Find<QToolButton>(*app, "bbStartUpManager"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(*app, "bbStartUpManager"), Qt::LeftButton);
     Find<QToolBox>(*app, "ButtonBar")->setCurrentIndex(2);
     app->Window().setGeometry(40, 30, 720, 560);
     Find<QAction>(*app, "Alwaysontop1")->trigger();
