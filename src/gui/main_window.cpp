@@ -464,6 +464,7 @@ void MainWindow::FinishClose() {
   closing_ = true;
   tray_->hide();
   if (startup_) startup_->FormClose();
+  if (on_closed) on_closed();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

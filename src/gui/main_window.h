@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <functional>
 
 #include "app/startup_sequence.h"
 
@@ -33,8 +34,10 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   void ShowFirstTime();
   app::WindowPlacement Placement() const;
 
-  // The exit steps (FormClose), once, whichever way the window closes.
+  // The exit steps (FormClose), once, whichever way the window closes; then
+  // `on_closed` (the program ends there).
   void FinishClose();
+  std::function<void()> on_closed;
 
   // Sends the window to the notification area (or minimizes it when the
   // desktop has none), and brings it back.

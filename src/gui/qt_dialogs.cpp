@@ -90,13 +90,17 @@ std::optional<std::string> QtDialogs::OpenFile(const ui::FileDialogRequest& requ
   const QString chosen = QFileDialog::getOpenFileName(owner_, Q(request.title.empty() ? "Open file" : request.title),
                                                       Q(ToHost(request.initial)), QtFileFilter(request.filter));
   if (chosen.isEmpty()) return std::nullopt;
-  return ToMachine(chosen.toStdString());
+  std::string path = ToMachine(chosen.toStdString());
+  if (path.empty()) return std::nullopt;  // outside every drive of the machine
+  return path;
 }
 
 std::optional<std::string> QtDialogs::SelectFolder(const ui::FileDialogRequest& request) {
   const QString chosen = QFileDialog::getExistingDirectory(owner_, Q(request.title), Q(ToHost(request.initial)));
   if (chosen.isEmpty()) return std::nullopt;
-  return ToMachine(chosen.toStdString());
+  std::string path = ToMachine(chosen.toStdString());
+  if (path.empty()) return std::nullopt;
+  return path;
 }
 
 }  // namespace veltrix::gui

@@ -2,7 +2,8 @@
 // The page model's dialogs shown as real Qt dialogs: the message box with its
 // kinds, buttons, default and Escape answers; the input box; the open-file and
 // folder dialogs. Paths cross between the machine's Windows form and the
-// host's form through the two mappers (identity when not set).
+// host's form through the two mappers (identity when not set; "" when a path
+// has no counterpart).
 #include <QPointer>
 #include <QWidget>
 #include <functional>

@@ -31,6 +31,7 @@ class VeltrixApp {
   MainWindow& Window() { return *window_; }
   app::FormModel& Form() { return *form_; }
   app::StartupSequence& Startup() { return *startup_; }
+  QtDialogs& Dialogs() { return qt_dialogs_; }
 
  private:
   explicit VeltrixApp(platform::Platform& platform) : platform_(platform) {}
