@@ -49,7 +49,8 @@ class Files {
   virtual bool SetAttributes(const std::string& path, std::uint32_t attributes) = 0;
   // Every entry of a folder, hidden and system ones included, without "." and
   // "..". Never follows a symbolic link out of the folder: a link is listed
-  // with Attr::ReparsePoint, never as the folder or file it points at.
+  // with Attr::ReparsePoint, never as the folder or file it points at. Mounts
+  // of pseudo file systems (proc, sysfs, devpts…) are left out.
   virtual std::vector<FileEntry> List(const std::string& folder) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
   virtual bool CreateDirectory(const std::string& path) = 0;  // with missing parents
@@ -103,9 +104,14 @@ struct VersionInfo {
   std::uint32_t major = 0, minor = 0, build = 0, platform_id = 2;
   std::string csd_version;   // service pack text
   std::string product_name;  // "Microsoft Windows XP"
+  // As the extended version query numbers them: 1 workstation, 2 domain
+  // controller, 3 server; suite bits such as 0x200 (personal, "Home Edition").
+  std::uint8_t product_type = 1;
+  std::uint16_t suite_mask = 0;
 };
 
-// The icon-title font as a 60-byte single-byte LOGFONT record.
+// The icon-title font as a 60-byte single-byte LOGFONT record; the face name
+// (bytes 28..59) is in the ANSI code page, Windows-1252.
 using LogFontA = std::vector<std::uint8_t>;
 
 class System {

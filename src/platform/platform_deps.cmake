@@ -1,11 +1,18 @@
 # System libraries of the platform back-ends.
 if(WIN32)
-  target_link_libraries(veltrix_platform PUBLIC advapi32 shell32 ole32 oleaut32 uuid user32 kernel32)
+  target_link_libraries(veltrix_platform PUBLIC advapi32 shell32 ole32 oleaut32 uuid user32 gdi32 kernel32)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   # Shortcut (.lnk) files; its header needs libbfio's.
   pkg_check_modules(LIBLNK REQUIRED IMPORTED_TARGET liblnk libbfio)
-  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK)
+  # PNG entries of icons.
+  pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK
+                                                 PkgConfig::LIBPNG)
+endif()
+# The help pages, readme, licence and skins placed in the program's folder.
+if(NOT WIN32)
+  target_compile_definitions(veltrix_platform PRIVATE VELTRIX_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
 endif()

@@ -1,7 +1,5 @@
 #include "platform/win32/win32_text.h"
 
-#include <cstdio>
-
 #include "platform/registry/registry_text.h"
 #include "platform/win32/win32_api.h"
 
@@ -24,7 +22,7 @@ std::wstring DoubleNulList(std::string_view utf8) {
   return list;
 }
 
-std::string ErrorText(unsigned long code) {
+std::string SystemMessage(unsigned long code) {
   wchar_t* buffer = nullptr;
   DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                     FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -37,11 +35,6 @@ std::string ErrorText(unsigned long code) {
     }
   }
   if (buffer != nullptr) LocalFree(buffer);
-  if (text.empty()) {
-    char fallback[32];
-    std::snprintf(fallback, sizeof fallback, "Error 0x%08lX", code);
-    text = fallback;
-  }
   return text;
 }
 

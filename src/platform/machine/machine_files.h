@@ -1,0 +1,29 @@
+#pragma once
+// Files of the machine with Windows semantics over the host folders behind
+// its drives.
+#include "platform/machine/win_paths.h"
+#include "platform/platform.h"
+
+namespace veltrix::machine {
+
+class MachineFiles : public platform::Files {
+ public:
+  explicit MachineFiles(const WinPaths& paths) : paths_(paths) {}
+
+  std::optional<std::uint32_t> Attributes(const std::string& path) override;
+  bool SetAttributes(const std::string& path, std::uint32_t attributes) override;
+  std::vector<platform::FileEntry> List(const std::string& folder) override;
+  // As Windows: a read-only file or a folder is not deleted.
+  bool DeleteFile(const std::string& path) override;
+  bool CreateDirectory(const std::string& path) override;
+  bool CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  // Refused for a read-only file, as Windows refuses it.
+  bool WriteFile(const std::string& path, const std::string& data) override;
+  std::string FullPath(const std::string& path) override;
+
+ private:
+  const WinPaths& paths_;
+};
+
+}  // namespace veltrix::machine

@@ -1,0 +1,42 @@
+#pragma once
+// What the machine's shell runs for a launch request: files and URLs go to
+// the desktop's opener, Windows programs, command lines and control-panel
+// applets to Wine in this machine's prefix.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/process_starter.h"
+#include "platform/machine/win_paths.h"
+#include "platform/platform.h"
+
+namespace veltrix::machine {
+
+// A Windows command line split into arguments by the rules the C runtime
+// and CommandLineToArgvW apply (quotes, backslashes before quotes).
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line);
+
+struct LaunchTools {
+  std::filesystem::path wine;    // empty when Wine is not installed
+  std::filesystem::path opener;  // xdg-open; empty when missing
+  // /usr/lib/wine/wine64, then wine64 or wine on PATH; xdg-open on PATH.
+  static LaunchTools FromHost();
+};
+
+class LaunchPlanner {
+ public:
+  LaunchPlanner(const WinPaths& paths, LaunchTools tools) : paths_(paths), tools_(std::move(tools)) {}
+  // Throws platform::PlatformError with the reason when the request cannot
+  // be carried out here (Wine or the opener missing, no such drive…).
+  ProcessCommand Plan(const platform::LaunchRequest& request) const;
+
+ private:
+  ProcessCommand Wine(std::vector<std::string> args) const;
+  ProcessCommand Opener(const std::string& target) const;
+
+  const WinPaths& paths_;
+  LaunchTools tools_;
+};
+
+}  // namespace veltrix::machine

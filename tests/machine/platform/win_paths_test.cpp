@@ -1,0 +1,102 @@
+#include "platform/machine/win_paths.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/platform/temp_machine.h"
+#include "platform/platform.h"
+#include "platform/registry/registry_text.h"
+
+namespace veltrix::machine {
+namespace {
+namespace fs = std::filesystem;
+using testing::TempMachine;
+using testing::WriteText;
+
+class WinPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteText(m.drive_c() / "Windows" / "System32" / "File.TXT", "x");
+    fs::create_directories(m.path() / "data" / "Games");
+    m.Link('d', m.path() / "data");
+    m.Link('z', "/");
+  }
+  TempMachine m;
+  WinPaths paths{m.dir()};
+};
+
+TEST_F(WinPathsTest, WindowsPathsReachTheHostIgnoringCase) {
+  struct Case {
+    const char* windows;
+    fs::path host;  // relative to the test folder
+  };
+  const Case cases[] = {
+      {"c:\\windows\\system32\\file.txt", "machine/drive_c/Windows/System32/File.TXT"},
+      {"C:/WINDOWS/new folder/x.ini", "machine/drive_c/Windows/new folder/x.ini"},  // missing parts kept as given
+      {"C:\\temp\\..\\Windows\\.\\System32", "machine/drive_c/Windows/System32"},
+      {"C:", "machine/drive_c"},
+      {"d:\\GAMES", "data/Games"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(paths.ToHost(c.windows), (m.path() / c.host).lexically_normal()) << c.windows;
+  }
+}
+
+TEST_F(WinPathsTest, HostPathsMapBackThroughTheLongestDrive) {
+  struct Case {
+    fs::path host;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {m.drive_c() / "Windows" / "System32" / "File.TXT", "C:\\Windows\\System32\\File.TXT"},
+      {m.drive_c(), "C:\\"},
+      {m.path() / "data" / "Games" / "save.dat", "D:\\Games\\save.dat"},
+      {"/home/u/f", "Z:\\home\\u\\f"},  // a path dropped from the desktop
+      {"/", "Z:\\"},
+      // Through the drive link itself, as a file manager may hand it over.
+      {m.dir() / "dosdevices" / "c:" / "Windows", "C:\\Windows"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(paths.ToWindows(c.host), c.windows) << c.host;
+  }
+}
+
+TEST_F(WinPathsTest, RoundTripKeepsTheNamesOnDisk) {
+  for (const char* windows : {"C:\\WINDOWS\\system32\\FILE.txt", "d:\\games"}) {
+    const std::string back = paths.ToWindows(paths.ToHost(windows));
+    EXPECT_EQ(NormalizeWindowsPath(back), back);
+    EXPECT_TRUE(registry::SameName(back, NormalizeWindowsPath(windows))) << back;
+    EXPECT_EQ(paths.ToHost(back), paths.ToHost(windows));
+  }
+}
+
+TEST_F(WinPathsTest, TheExactNameWinsOverACaseVariant) {
+  fs::create_directories(m.drive_c() / "abc");
+  fs::create_directories(m.drive_c() / "ABC");
+  EXPECT_EQ(paths.ToHost("C:\\ABC"), m.drive_c() / "ABC");
+  EXPECT_EQ(paths.ToHost("C:\\abc"), m.drive_c() / "abc");
+}
+
+TEST_F(WinPathsTest, UnmappablePathsAreErrorsNotSomeOtherFolder) {
+  for (const char* bad : {"Q:\\x.txt", "relative\\path", "\\\\server\\share\\f", "", "\\windows"}) {
+    EXPECT_THROW(paths.ToHost(bad), platform::PlatformError) << bad;
+  }
+  try {
+    paths.ToHost("Q:\\x.txt");
+  } catch (const platform::PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("no drive Q:"), std::string::npos) << e.what();
+  }
+  fs::remove(m.dir() / "dosdevices" / "z:");
+  EXPECT_THROW(paths.ToWindows("/home/u/f"), platform::PlatformError);
+  EXPECT_THROW(paths.ToWindows("relative/f"), platform::PlatformError);
+}
+
+TEST(NormalizeWindowsPath, CleansSeparatorsDotsAndCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"c:/a//b/", "C:\\a\\b"},       {"C:\\a\\..\\..\\b", "C:\\b"}, {"c:", "C:\\"},
+      {"\\\\?\\C:\\x", "C:\\x"},      {"C:\\a\\.\\b\\.", "C:\\a\\b"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeWindowsPath(in), out) << in;
+}
+
+}  // namespace
+}  // namespace veltrix::machine
