@@ -200,6 +200,35 @@ TEST(VeltrixCli, WinePrefixFromTheEnvironmentIsTheMachine) {
   EXPECT_FALSE(fs::exists(tmp / "xdg"));
 }
 
+// CI runs as root, which ignores permissions: the child runs as nobody.
+TEST(VeltrixCli, WithoutWriteAccessToTheMachineHiveItsStepsAreSkipped) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the child as nobody";
+  TempFolder tmp;
+  const auto dir = tmp / "m";
+  ASSERT_EQ(Cli(dir, "show misc; set CheckBox4 off; set CheckBox5 on; command apply").status, 0);
+  const std::string system_before = ReadWholeFile(dir / "system.reg");
+  // Everything belongs to nobody except system.reg, which nobody may only read.
+  fs::permissions(tmp.path(), fs::perms(0755));
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / "system.reg").c_str(), 0, 0), 0);
+  fs::permissions(dir / "system.reg", fs::perms(0644));
+
+  auto r = RunChild({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", VELTRIX_CLI, "--machine",
+                     dir.string(), "-e", "show misc; dump CheckBox4 CheckBox5; set CheckBox12 on; command apply"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("CheckBox4":{"kind":"checkbox","caption":"Turn off CD autorun","checked":true)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(R"("CheckBox5":{"kind":"checkbox","caption":"Show shutdown button on Welcome","checked":false)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+  EXPECT_EQ(ReadWholeFile(dir / "system.reg"), system_before);
+  EXPECT_EQ(Readback(dir).Dword(Root::CurrentUser, kExplorer, "NoDrives"), 1);
+}
+
 TEST(VeltrixCli, DryLaunchOnlyReportsWhatTheShellWasAskedToOpen) {
   TempFolder tmp;
   auto r = Cli(tmp / "m", "show misc; key CheckBox11 F1", {"--dry-launch"});
