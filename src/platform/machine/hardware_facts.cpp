@@ -1,0 +1,77 @@
+#include "platform/machine/hardware_facts.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+namespace veltrix::machine {
+
+namespace {
+
+std::string Trim(std::string s) {
+  const char* blanks = " \t\r\n";
+  s.erase(0, s.find_first_not_of(blanks));
+  s.erase(s.find_last_not_of(blanks) + 1);
+  return s;
+}
+
+std::string FirstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return Trim(line);
+}
+
+// Linux shows MM/DD/YYYY; Windows keeps the BIOS date as MM/DD/YY.
+std::string WindowsBiosDate(const std::string& date) {
+  if (date.size() == 10 && date[2] == '/' && date[5] == '/') return date.substr(0, 6) + date.substr(8, 2);
+  return date;
+}
+
+// The fields of the first processor in /proc/cpuinfo.
+std::map<std::string, std::string> FirstProcessor(const std::filesystem::path& cpuinfo) {
+  std::map<std::string, std::string> fields;
+  std::ifstream in(cpuinfo);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (Trim(line).empty()) {
+      if (!fields.empty()) break;
+      continue;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    fields.emplace(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+  }
+  return fields;
+}
+
+}  // namespace
+
+HardwareFacts ReadHardwareFacts(const std::filesystem::path& dmi_dir, const std::filesystem::path& cpuinfo) {
+  HardwareFacts facts;
+  facts.identifier = "AT compatible";
+  facts.system_bios_date = WindowsBiosDate(FirstLine(dmi_dir / "bios_date"));
+  const auto cpu = FirstProcessor(cpuinfo);
+  auto field = [&](const char* name) {
+    auto it = cpu.find(name);
+    return it == cpu.end() ? std::string() : it->second;
+  };
+  if (const std::string mhz = field("cpu MHz"); !mhz.empty()) {
+    try {
+      facts.cpu_mhz = static_cast<std::uint32_t>(std::lround(std::stod(mhz)));
+    } catch (const std::exception&) {
+      // A value we cannot read is left out, as on a processor without it.
+    }
+  }
+  facts.cpu_vendor = field("vendor_id");
+  facts.cpu_name = field("model name");
+  const std::string family = field("cpu family");
+  if (!family.empty()) {
+    const char* arch = facts.cpu_vendor == "GenuineIntel" ? "Intel64" : facts.cpu_vendor == "AuthenticAMD" ? "AMD64" : "x86";
+    facts.cpu_identifier = std::string(arch) + " Family " + family + " Model " + field("model") + " Stepping " +
+                           field("stepping");
+  }
+  return facts;
+}
+
+}  // namespace veltrix::machine

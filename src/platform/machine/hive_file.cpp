@@ -1,0 +1,556 @@
+#include "platform/machine/hive_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/machine/hive_escape.h"
+#include "platform/registry/registry_text.h"
+
+namespace veltrix::machine {
+
+namespace {
+
+using registry::ERegistryException;
+
+constexpr std::string_view kSignature = "WINE REGISTRY Version 2";
+constexpr std::string_view kRelativeTo = ";; All keys relative to ";
+constexpr std::uint64_t kTicksPerSecond = 10000000;
+constexpr std::uint64_t kTicks1601To1970 = 116444736000000000ULL;
+
+char16_t FoldForOrder(char16_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
+  return registry::FoldNameUnit(c);
+}
+
+std::string_view TrimEol(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The components of a key header "[a\\b\\c] 123" (from just after '[').
+// Returns the position after ']' or npos when it is missing.
+std::size_t ParseKeyPath(std::string_view line, std::vector<std::string_view>& parts, std::vector<std::string>& scratch) {
+  parts.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ']') {
+      if (i > start) parts.push_back(line.substr(start, i - start));
+      return i + 1;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) break;
+    if (c == '\\') {
+      if (i + 1 < line.size() && line[i + 1] == '\\') {
+        if (i > start) parts.push_back(line.substr(start, i - start));
+        start = i + 2;
+        ++i;
+        continue;
+      }
+      break;  // another escape: take the general path
+    }
+  }
+  // General path: unescape the whole path, then split at the backslashes.
+  std::u16string units;
+  std::size_t end = ParseWineEscaped(line, 0, ']', units);
+  if (end == std::string_view::npos) return end;
+  parts.clear();
+  scratch.clear();
+  std::size_t s = 0;
+  for (std::size_t i = 0; i <= units.size(); ++i) {
+    if (i == units.size() || units[i] == u'\\') {
+      if (i > s) scratch.push_back(registry::Utf16ToUtf8(std::u16string_view(units).substr(s, i - s)));
+      s = i + 1;
+    }
+  }
+  for (const auto& p : scratch) parts.push_back(p);
+  return end;
+}
+
+bool ParseUnsigned(std::string_view s, std::uint64_t& value, int base) {
+  value = 0;
+  if (s.empty()) return false;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+  }
+  return true;
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+void AppendHex(std::string& out, std::uint64_t v, int width) {
+  char buf[20];
+  int n = 0;
+  do {
+    buf[n++] = "0123456789abcdef"[v & 0xF];
+    v >>= 4;
+  } while (v != 0);
+  while (n < width) buf[n++] = '0';
+  while (n > 0) out.push_back(buf[--n]);
+}
+
+void AppendEscapedPath(std::string& out, const HiveKey& key) {
+  if (!key.parent) return;
+  if (key.parent->parent) {
+    AppendEscapedPath(out, *key.parent);
+    out += "\\\\";
+  }
+  AppendWineEscaped(out, registry::Utf8ToUtf16(key.name), '[', ']');
+}
+
+}  // namespace
+
+int CompareHiveNames(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 0x80 || cb >= 0x80) break;
+    const char16_t fa = FoldForOrder(ca);
+    const char16_t fb = FoldForOrder(cb);
+    if (fa != fb) return fa < fb ? -1 : 1;
+  }
+  if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  const std::u16string wa = registry::Utf8ToUtf16(a.substr(i));
+  const std::u16string wb = registry::Utf8ToUtf16(b.substr(i));
+  const std::size_t m = std::min(wa.size(), wb.size());
+  for (std::size_t k = 0; k < m; ++k) {
+    const char16_t fa = FoldForOrder(wa[k]);
+    const char16_t fb = FoldForOrder(wb[k]);
+    if (fa != fb) return fa < fb ? -1 : 1;
+  }
+  return wa.size() == wb.size() ? 0 : (wa.size() < wb.size() ? -1 : 1);
+}
+
+std::uint64_t FileTimeNow() {
+  using namespace std::chrono;
+  const auto ticks = duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(system_clock::now().time_since_epoch());
+  return kTicks1601To1970 + static_cast<std::uint64_t>(ticks.count());
+}
+
+// Pieces of the output: ranges of the file as read, or text made anew.
+struct HiveFile::Output {
+  struct Piece {
+    bool from_source;
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Piece> pieces;
+  std::string made;
+
+  void Source(std::size_t begin, std::size_t end) {
+    if (begin == end) return;
+    if (!pieces.empty() && pieces.back().from_source && pieces.back().end == begin) {
+      pieces.back().end = end;
+    } else {
+      pieces.push_back({true, begin, end});
+    }
+  }
+  // Call after appending to `made` from offset `begin`.
+  void Made(std::size_t begin) {
+    if (begin == made.size()) return;
+    if (!pieces.empty() && !pieces.back().from_source && pieces.back().end == begin) {
+      pieces.back().end = made.size();
+    } else {
+      pieces.push_back({false, begin, made.size()});
+    }
+  }
+};
+
+HiveFile::HiveFile(std::filesystem::path path) : path_(std::move(path)), root_(std::make_unique<HiveKey>()) {}
+HiveFile::~HiveFile() = default;
+
+std::unique_ptr<HiveFile> HiveFile::Load(const std::filesystem::path& path) {
+  std::unique_ptr<HiveFile> hive(new HiveFile(path));
+  DiskIdentity identity;
+  hive->bytes_ = ReadWholeFile(path, identity);
+  hive->identity_ = identity;
+  hive->Index();
+  return hive;
+}
+
+std::unique_ptr<HiveFile> HiveFile::CreateNew(const std::filesystem::path& path, std::string_view relative_to) {
+  std::unique_ptr<HiveFile> hive(new HiveFile(path));
+  hive->relative_to_ = std::string(relative_to);
+  std::string& h = hive->header_;
+  h = std::string(kSignature) + "\n" + std::string(kRelativeTo);
+  bool first = true;
+  for (const auto& part : registry::SplitKeyPath(relative_to)) {
+    if (!first) h += "\\\\";
+    first = false;
+    AppendWineEscaped(h, registry::Utf8ToUtf16(part), '[', ']');
+  }
+  h += "\n\n#arch=win64\n";
+  hive->root_->decoded = true;
+  hive->identity_ = IdentityOf(path);
+  return hive;
+}
+
+void HiveFile::ParseError(std::size_t line, std::string_view reason) {
+  throw ERegistryException("Registry file " + path_.string() + ", line " + std::to_string(line) + ": " +
+                           std::string(reason) + " (the file is left as it is)");
+}
+
+void HiveFile::Index() {
+  const char* const base = bytes_.data.get();
+  const std::size_t size = bytes_.size;
+  std::size_t pos = 0;
+  std::size_t line_no = 0;
+  auto next_line = [&](std::size_t& start) -> std::string_view {
+    start = pos;
+    const void* nl = pos < size ? std::memchr(base + pos, '\n', size - pos) : nullptr;
+    std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : size;
+    pos = nl ? end + 1 : size;
+    ++line_no;
+    return std::string_view(base + start, end - start);
+  };
+
+  std::size_t start = 0;
+  if (size == 0 || TrimEol(next_line(start)) != kSignature) {
+    line_no = 1;
+    ParseError(1, "not a Wine registry file (the first line must be \"WINE REGISTRY Version 2\")");
+  }
+  root_->decoded = true;
+  HiveKey* current = nullptr;
+  bool have_key = false;
+  std::size_t prev_start = 0;
+  bool prev_blank = false;
+  std::vector<HiveKey*> stack;  // the nodes of the previous key's path
+  std::vector<std::string_view> parts;
+  std::vector<std::string> scratch;
+
+  while (pos < size) {
+    std::string_view line = next_line(start);
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const char c = i < line.size() ? line[i] : '\0';
+    const bool blank = c == '\0' || c == '\r';
+    if (c == '[') {
+      std::size_t after = ParseKeyPath(line.substr(i + 1), parts, scratch);
+      if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
+      // The blank line before a key belongs to it: Wine writes "\n[key]…".
+      const std::size_t cut = prev_blank ? prev_start : start;
+      const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
+      if (current) {
+        current->span.end = cut;
+        if (current->more_spans) current->more_spans->back().end = cut;
+      } else if (!have_key) {
+        header_end_ = cut;
+      }
+      have_key = true;
+      HiveKey* node = root_.get();
+      std::size_t depth = 0;
+      for (; depth < parts.size(); ++depth) {
+        if (depth < stack.size() && registry::SameName(stack[depth]->name, parts[depth])) {
+          node = stack[depth];
+          continue;
+        }
+        stack.resize(depth);
+        auto& kids = node->children;
+        HiveKey* child = nullptr;
+        if (!kids.empty()) {
+          const int order = CompareHiveNames(kids.back()->name, parts[depth]);
+          if (order == 0) child = kids.back().get();
+          else if (order > 0) child = FindChild(*node, parts[depth]);
+        }
+        if (!child) {
+          auto made = std::make_unique<HiveKey>();
+          made->name = std::string(parts[depth]);
+          made->parent = node;
+          child = made.get();
+          if (kids.empty() || CompareHiveNames(kids.back()->name, parts[depth]) < 0) {
+            kids.push_back(std::move(made));
+          } else {
+            auto at = std::lower_bound(kids.begin(), kids.end(), parts[depth],
+                                       [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
+            kids.insert(at, std::move(made));
+          }
+        }
+        stack.push_back(child);
+        node = child;
+      }
+      stack.resize(parts.size());
+      current = node;
+      const HiveSpan span{cut, size, cut_line};
+      if (!node->HasSource()) {
+        node->span = span;
+      } else {
+        if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
+        node->more_spans->push_back(span);
+      }
+      node->decoded = false;
+    } else if (c == '@' || c == '"') {
+      if (!current) ParseError(line_no, "value outside any key");
+      // Hex data continues on the next line after a trailing backslash.
+      std::string_view rest = TrimEol(line);
+      while (!rest.empty() && rest.back() == '\\' && pos < size) rest = TrimEol(next_line(start));
+    } else if (c == '#') {
+      if (current && TrimSpaces(line.substr(i)) == "#link") current->link = true;
+    } else if (c == ';') {
+      std::string_view l = TrimEol(line.substr(i));
+      if (!have_key && l.starts_with(kRelativeTo)) {
+        std::u16string units;
+        std::string_view rel = l.substr(kRelativeTo.size());
+        ParseWineEscaped(std::string(rel) + "\n", 0, '\n', units);
+        relative_to_ = registry::Utf16ToUtf8(units);
+      }
+    } else if (!blank) {
+      ParseError(line_no, "unrecognised line");
+    }
+    prev_start = start;
+    prev_blank = blank;
+  }
+  if (!have_key) header_end_ = size;
+}
+
+void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
+  const std::string_view text = bytes_.View().substr(span.begin, span.end - span.begin);
+  std::size_t pos = 0;
+  std::size_t line_no = span.line - 1;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    ++line_no;
+    const std::size_t value_line = line_no;
+    std::string_view line = TrimSpaces(text.substr(pos, end - pos));
+    std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (line.empty() || line.front() == ';') {
+      pos = next;
+      continue;
+    }
+    if (line.front() == '[') {
+      std::vector<std::string_view> parts;
+      std::vector<std::string> scratch;
+      std::size_t after = ParseKeyPath(line.substr(1), parts, scratch);
+      std::uint64_t seconds;
+      if (after != std::string_view::npos && ParseUnsigned(TrimSpaces(line.substr(1 + after)), seconds, 10)) {
+        key.modified = seconds * kTicksPerSecond + kTicks1601To1970;
+      }
+    } else if (line.starts_with("#time=")) {
+      if (!ParseUnsigned(line.substr(6), key.modified, 16)) ParseError(line_no, "malformed #time");
+    } else if (line.starts_with("#class=\"")) {
+      std::u16string units;
+      if (ParseWineEscaped(line, 8, '"', units) == std::string_view::npos) ParseError(line_no, "malformed #class");
+      key.has_class = true;
+      key.key_class = registry::Utf16ToUtf8(units);
+    } else if (line.front() == '#') {
+      // #link was seen while indexing; other options are Wine's own.
+    } else {
+      // A value, with the lines its hex data continues on.
+      auto continues = [&](std::size_t b, std::size_t e) {
+        std::string_view l = TrimEol(text.substr(b, e - b));
+        return !l.empty() && l.back() == '\\';
+      };
+      std::size_t line_begin = pos;
+      while (nl != std::string_view::npos && continues(line_begin, end)) {
+        line_begin = next;
+        nl = text.find('\n', next);
+        end = nl == std::string_view::npos ? text.size() : nl;
+        next = nl == std::string_view::npos ? text.size() : nl + 1;
+        ++line_no;
+      }
+      HiveValue value;
+      if (auto error = ParseHiveValue(text.substr(pos, end - pos), value)) ParseError(value_line, *error);
+      auto same = std::find_if(key.values.begin(), key.values.end(),
+                               [&](const HiveValue& v) { return registry::SameName(v.name, value.name); });
+      if (same != key.values.end()) {
+        same->value = std::move(value.value);
+      } else {
+        key.values.push_back(std::move(value));
+      }
+    }
+    pos = next;
+  }
+}
+
+void HiveFile::Decode(HiveKey& key) {
+  if (key.decoded) return;
+  try {
+    if (key.HasSource()) DecodeSpan(key, key.span);
+    if (key.more_spans) {
+      for (const auto& s : *key.more_spans) DecodeSpan(key, s);
+    }
+  } catch (const ERegistryException& e) {
+    key.values.clear();
+    if (!broken_) broken_ = e.what();
+    throw;
+  }
+  key.decoded = true;
+}
+
+HiveKey* HiveFile::FindChild(HiveKey& parent, std::string_view name) {
+  auto& kids = parent.children;
+  auto at = std::lower_bound(kids.begin(), kids.end(), name,
+                             [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
+  if (at != kids.end() && CompareHiveNames((*at)->name, name) == 0) return at->get();
+  return nullptr;
+}
+
+void HiveFile::Touch(HiveKey& key) {
+  Decode(key);
+  key.modified = FileTimeNow();
+  key.changed = true;
+  if (!key.is_volatile) dirty_ = true;
+}
+
+HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_volatile) {
+  // A volatile key leaves no trace in the file, not even its parent's time.
+  if (!make_volatile) Touch(parent);
+  auto made = std::make_unique<HiveKey>();
+  made->name = std::string(name);
+  made->parent = &parent;
+  made->decoded = true;
+  made->changed = true;
+  made->is_volatile = make_volatile || parent.is_volatile;
+  made->modified = FileTimeNow();
+  HiveKey& ref = *made;
+  auto& kids = parent.children;
+  auto at = std::lower_bound(kids.begin(), kids.end(), name,
+                             [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
+  kids.insert(at, std::move(made));
+  return ref;
+}
+
+bool HiveFile::RemoveKey(HiveKey& key) {
+  if (!key.parent || !key.children.empty()) return false;
+  HiveKey& parent = *key.parent;
+  Touch(parent);
+  auto& kids = parent.children;
+  auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &key; });
+  if (it == kids.end()) return false;
+  key.deleted = true;
+  removed_.push_back(std::move(*it));
+  kids.erase(it);
+  return true;
+}
+
+const HiveValue* HiveFile::FindValue(HiveKey& key, std::string_view name) {
+  Decode(key);
+  for (const auto& v : key.values) {
+    if (registry::SameName(v.name, name)) return &v;
+  }
+  return nullptr;
+}
+
+void HiveFile::SetValue(HiveKey& key, std::string_view name, const registry::RegValue& value) {
+  Touch(key);
+  for (auto& v : key.values) {
+    if (registry::SameName(v.name, name)) {
+      v.value = value;
+      return;
+    }
+  }
+  key.values.push_back(HiveValue{std::string(name), value});
+}
+
+bool HiveFile::DeleteValue(HiveKey& key, std::string_view name) {
+  Decode(key);
+  auto it = std::find_if(key.values.begin(), key.values.end(),
+                         [&](const HiveValue& v) { return registry::SameName(v.name, name); });
+  if (it == key.values.end()) return false;
+  key.values.erase(it);
+  Touch(key);
+  return true;
+}
+
+std::optional<std::string> HiveFile::LinkTarget(HiveKey& key) {
+  if (!key.link) return std::nullopt;
+  const HiveValue* v = FindValue(key, "SymbolicLinkValue");
+  if (!v || v->value.type != registry::ValueType::Link) return std::nullopt;
+  return registry::DecodeRegString(v->value.data);
+}
+
+void HiveFile::EmitChanged(HiveKey& key, Output& out) {
+  const bool is_root = key.parent == nullptr;
+  // Wine writes a key with values, a class or the link flag, or without
+  // subkeys; a key holding only subkeys is implied by them.
+  const bool written = is_root ? (!key.values.empty() || key.has_class)
+                               : (!key.values.empty() || key.children.empty() || key.has_class || key.link);
+  if (!written) return;
+  std::string& s = out.made;
+  const std::size_t begin = s.size();
+  s += "\n[";
+  AppendEscapedPath(s, key);
+  s += "] ";
+  s += std::to_string(static_cast<std::uint32_t>((key.modified - kTicks1601To1970) / kTicksPerSecond));
+  s += "\n#time=";
+  AppendHex(s, key.modified >> 32, 1);
+  AppendHex(s, key.modified & 0xFFFFFFFFu, 8);
+  s += '\n';
+  if (key.has_class) {
+    s += "#class=\"";
+    AppendWineEscaped(s, registry::Utf8ToUtf16(key.key_class), '"', '"');
+    s += "\"\n";
+  }
+  if (key.link) s += "#link\n";
+  for (const auto& v : key.values) AppendHiveValue(s, v);
+  out.Made(begin);
+}
+
+void HiveFile::Emit(HiveKey& key, Output& out) {
+  if (key.is_volatile) return;
+  if (key.changed) {
+    EmitChanged(key, out);
+  } else {
+    out.Source(key.span.begin, key.span.end);
+    if (key.more_spans) {
+      for (const auto& s : *key.more_spans) out.Source(s.begin, s.end);
+    }
+  }
+  for (auto& child : key.children) Emit(*child, out);
+}
+
+std::vector<std::string_view> HiveFile::BuildPieces(Output& out) {
+  if (header_.empty()) {
+    out.Source(0, header_end_);
+  } else {
+    out.made = header_;
+    out.Made(0);
+  }
+  Emit(*root_, out);
+  std::vector<std::string_view> pieces;
+  pieces.reserve(out.pieces.size());
+  const std::string_view source = bytes_.View();
+  for (const auto& p : out.pieces) {
+    pieces.push_back(p.from_source ? source.substr(p.begin, p.end - p.begin)
+                                   : std::string_view(out.made).substr(p.begin, p.end - p.begin));
+  }
+  return pieces;
+}
+
+std::string HiveFile::Serialize() {
+  Output out;
+  std::string text;
+  for (auto piece : BuildPieces(out)) text += piece;
+  return text;
+}
+
+void HiveFile::Save() {
+  if (!dirty_) return;
+  if (broken_) throw ERegistryException(*broken_);
+  if (IdentityOf(path_) != identity_) {
+    throw ERegistryException("The registry file " + path_.string() +
+                             " was changed on disk since Veltrix read it, so Veltrix did not overwrite it. "
+                             "Reload the machine (restart Veltrix) and make the change again.");
+  }
+  Output out;
+  identity_ = ReplaceFileDurably(path_, BuildPieces(out));
+  dirty_ = false;
+}
+
+}  // namespace veltrix::machine

@@ -1,0 +1,92 @@
+#pragma once
+// A Wine registry hive file (system.reg, user.reg, userdef.reg) in memory.
+// Loading indexes the file once: the tree of keys and where each key's lines
+// are. A key's values are decoded when first used, and saving writes every
+// key nobody changed back as its original bytes; a changed key is written
+// the way Wine writes it.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/hive_disk.h"
+#include "platform/machine/hive_key.h"
+
+namespace veltrix::machine {
+
+// Key names in the order Wine sorts them: case folded to lower case.
+int CompareHiveNames(std::string_view a, std::string_view b);
+
+// Now as a FILETIME (100 ns ticks since 1601), the unit of `#time=`.
+std::uint64_t FileTimeNow();
+
+class HiveFile {
+ public:
+  // Reads and indexes a hive file. A file that is not a Wine hive raises
+  // registry::ERegistryException naming the file and the line.
+  static std::unique_ptr<HiveFile> Load(const std::filesystem::path& path);
+  // A hive with no keys yet, whose keys are relative to `relative_to`
+  // ("REGISTRY\Machine"); nothing is written until Save.
+  static std::unique_ptr<HiveFile> CreateNew(const std::filesystem::path& path, std::string_view relative_to);
+  ~HiveFile();
+  HiveFile(const HiveFile&) = delete;
+  HiveFile& operator=(const HiveFile&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The base of every key in the file, e.g. "REGISTRY\User\S-1-5-21-0-0-0-1000".
+  const std::string& RelativeTo() const { return relative_to_; }
+  HiveKey& Root() { return *root_; }
+
+  HiveKey* FindChild(HiveKey& parent, std::string_view name);
+  // Adds a subkey; the parent counts as changed. A volatile key (and every
+  // key below one) lives in memory only and is never saved.
+  HiveKey& AddChild(HiveKey& parent, std::string_view name, bool make_volatile = false);
+  // Removes a key without subkeys; false for the root or a key with subkeys.
+  bool RemoveKey(HiveKey& key);
+
+  // Reads the key's values, class and time from its lines, once. A malformed
+  // line raises registry::ERegistryException naming the file and the line,
+  // and from then on the file is never overwritten.
+  void Decode(HiveKey& key);
+  const HiveValue* FindValue(HiveKey& key, std::string_view name);
+  void SetValue(HiveKey& key, std::string_view name, const registry::RegValue& value);
+  bool DeleteValue(HiveKey& key, std::string_view name);
+  // The target of a link key ("\Registry\Machine\…"); nullopt when none.
+  std::optional<std::string> LinkTarget(HiveKey& key);
+
+  // True when something must be saved.
+  bool Dirty() const { return dirty_; }
+  void MarkChanged() { dirty_ = true; }
+  // The file as it would be saved now.
+  std::string Serialize();
+  // Saves a changed hive durably. Refuses (registry::ERegistryException) when
+  // the file was changed on disk since it was read, or could not be parsed.
+  void Save();
+
+ private:
+  HiveFile(std::filesystem::path path);
+  void Index();
+  void Touch(HiveKey& key);
+  [[noreturn]] void ParseError(std::size_t line, std::string_view reason);
+  void DecodeSpan(HiveKey& key, const HiveSpan& span);
+  // Appends what must be written for the key and its subtree.
+  struct Output;
+  void Emit(HiveKey& key, Output& out);
+  void EmitChanged(HiveKey& key, Output& out);
+  std::vector<std::string_view> BuildPieces(Output& out);
+
+  std::filesystem::path path_;
+  FileBytes bytes_;            // the file as read; spans point into it
+  std::string header_;         // header of a new hive (a loaded one keeps its bytes)
+  std::size_t header_end_ = 0;  // end of the header within bytes_
+  std::string relative_to_;
+  std::unique_ptr<HiveKey> root_;
+  std::vector<std::unique_ptr<HiveKey>> removed_;  // kept so stale handles see `deleted`
+  std::optional<DiskIdentity> identity_;  // of the file as read or last saved
+  std::optional<std::string> broken_;     // the parse error that forbids saving
+  bool dirty_ = false;
+};
+
+}  // namespace veltrix::machine

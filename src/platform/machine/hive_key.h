@@ -1,0 +1,47 @@
+#pragma once
+// One key of a loaded hive. Its lines in the file are kept as a span of the
+// file's text and decoded only when first used; a key nobody changed is
+// written back as those very bytes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine/hive_value.h"
+
+namespace veltrix::machine {
+
+struct HiveSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t line = 0;  // line number of `begin`, counted from 1
+};
+
+struct HiveKey {
+  std::string name;  // UTF-8, as spelled in the file
+  HiveKey* parent = nullptr;
+  // Subkeys in the order Wine keeps them: by name, case folded to lower case.
+  std::vector<std::unique_ptr<HiveKey>> children;
+
+  // Where the key's own lines are; empty when the key is only implied by its
+  // subkeys. A key listed twice in a file has further spans.
+  HiveSpan span;
+  std::unique_ptr<std::vector<HiveSpan>> more_spans;
+
+  bool link = false;       // #link: a symbolic link to another key
+  bool decoded = false;    // values, class and time have been read from the span
+  bool changed = false;    // written anew, not copied from the file
+  bool is_volatile = false;  // lives in memory only (the hardware keys)
+  bool deleted = false;    // removed from the tree; open handles see nothing
+
+  // Valid once decoded (or for keys made in memory).
+  std::uint64_t modified = 0;  // FILETIME: 100 ns ticks since 1601
+  bool has_class = false;
+  std::string key_class;
+  std::vector<HiveValue> values;
+
+  bool HasSource() const { return span.end > span.begin; }
+};
+
+}  // namespace veltrix::machine

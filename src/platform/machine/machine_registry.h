@@ -1,0 +1,76 @@
+#pragma once
+// The registry of a Wine prefix: its three hive files with the roots mapped
+// as Wine maps them, link keys followed, the hardware keys rebuilt at every
+// start, and real access rights (a hive this user cannot replace opens for
+// reading only).
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/machine/hive_file.h"
+#include "platform/registry/registry_backend.h"
+
+namespace veltrix::machine {
+
+class MachineKey;
+
+class MachineRegistry : public registry::RegistryBackend {
+ public:
+  // Loads system.reg (HKEY_LOCAL_MACHINE), user.reg (HKEY_CURRENT_USER) and
+  // userdef.reg (HKEY_USERS\.Default) of the prefix. A hive file that cannot
+  // be parsed raises registry::ERegistryException naming the file and line;
+  // a missing one starts empty and is written when something changes it.
+  static std::unique_ptr<MachineRegistry> Open(const std::filesystem::path& prefix);
+  ~MachineRegistry() override;
+
+  std::unique_ptr<registry::BackendKey> Open(registry::Root root, std::string_view path, registry::Access access) override;
+  std::unique_ptr<registry::BackendKey> Create(registry::Root root, std::string_view path) override;
+  bool DeleteLeafKey(registry::Root root, std::string_view path) override;
+  // Saves every changed hive (temporary file, flush, rename, flush folder).
+  // Refuses while Wine runs on the prefix or when a hive changed on disk.
+  void Flush() override;
+  // Writes all three hives, changed or not: a new machine gets every file.
+  void FlushAll();
+
+  const std::filesystem::path& Prefix() const { return prefix_; }
+  // The user's security id: the name of HKEY_CURRENT_USER below HKEY_USERS.
+  const std::string& UserSid() const { return user_sid_; }
+
+ private:
+  enum HiveId { kSystem, kUser, kUserDefault, kHiveCount };
+  struct Hive {
+    std::unique_ptr<HiveFile> file;
+    bool writable = false;
+  };
+  // A key path resolved to a hive; `users_root` is HKEY_USERS itself.
+  struct Mapped {
+    HiveId hive = kSystem;
+    std::vector<std::string> parts;
+    bool users_root = false;
+  };
+  struct Place {
+    Hive* hive = nullptr;
+    HiveKey* key = nullptr;
+  };
+
+  explicit MachineRegistry(std::filesystem::path prefix);
+  std::optional<Mapped> Map(registry::Root root, std::string_view path) const;
+  std::optional<Mapped> MapLinkTarget(const std::string& target) const;
+  // Walks to a key, following link keys (the last one only when
+  // `follow_last`); `through_link` tells whether a link led on the way.
+  Place Walk(HiveId hive, const std::vector<std::string>& parts, bool create, bool follow_last, bool* through_link,
+             int& hops);
+  // Raises the "Wine is running" refusal when a wineserver serves the prefix.
+  void RefuseWhileWineRuns() const;
+  bool WineRuns() const;
+  void FillHardwareKeys();
+
+  std::filesystem::path prefix_;
+  std::string user_sid_;
+  Hive hives_[kHiveCount];
+  friend class MachineKey;
+};
+
+}  // namespace veltrix::machine
