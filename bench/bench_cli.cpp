@@ -8,6 +8,7 @@
 // persistent (`wineserver -p`) and warmed by one `reg query` before timing;
 // it is stopped at the end when this program started it. Veltrix only reads
 // here, which it may do while Wine runs.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // veltrix-cli end to end: scripts run on real machine folders, and the hive
 // files are read back afterwards.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -198,6 +199,37 @@ TEST(VeltrixCli, WinePrefixFromTheEnvironmentIsTheMachine) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Readback(dir).Dword(Root::CurrentUser, kExplorer, "NoTrayContextMenu"), 1);
   EXPECT_FALSE(fs::exists(tmp / "xdg"));
+}
+
+// A real wineserver serving the prefix: the page reads, its Apply is refused
+// with the reason, and the hive files stay as they were.
+TEST(VeltrixCli, WhileWineRunsThePageReadsAndWritesNothing) {
+  if (!fs::exists("/usr/bin/wineserver")) GTEST_SKIP() << "wineserver is not installed";
+  TempFolder tmp;
+  const auto dir = tmp / "prefix";
+  fs::copy(fs::path(VELTRIX_FIXTURES_DIR) / "wine-8.0-prefix", dir, fs::copy_options::recursive);
+  const std::map<std::string, std::string> wine_env = {{"WINEPREFIX", dir.string()}, {"WINEDEBUG", "-all"}};
+  ASSERT_EQ(RunChild({"wineserver", "-p"}, "", wine_env).status, 0);
+  struct StopWine {
+    std::map<std::string, std::string> env;
+    ~StopWine() {
+      RunChild({"wineserver", "-k"}, "", env);
+      RunChild({"wineserver", "-w"}, "", env);
+    }
+  } stop{wine_env};
+  const auto before = Hives(dir);
+
+  auto r = Cli(dir, "show misc; dump SpinEdit1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find(R"("event":"message")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("value":400)"), std::string::npos) << r.out;
+
+  r = Cli(dir, "show misc; set CheckBox11 on; command apply");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"({"event":"message","kind":"error","text":"Registry write error: Wine is running)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Hives(dir), before);
 }
 
 // CI runs as root, which ignores permissions: the child runs as nobody.
