@@ -17,7 +17,7 @@
 #include "app/form_model.h"
 #include "app/script_runner.h"
 #include "platform/machine/machine_dir.h"
-#include "platform/machine/machine_registry.h"
+#include "platform/machine/machine_platform.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "ui/queued_dialogs.h"
@@ -101,12 +101,9 @@ int Fail(int status, const std::string& reason) {
 }
 
 int Run(const Options& options, const std::vector<app::Statement>& script) {
-  std::filesystem::path dir;
-  std::unique_ptr<machine::MachineRegistry> backend;
+  std::unique_ptr<machine::MachinePlatform> machine;
   try {
-    dir = machine::ChooseMachineDir(options.machine);
-    machine::PrepareMachine(dir);
-    backend = machine::MachineRegistry::Open(dir);
+    machine = machine::MachinePlatform::Open(machine::ChooseMachineDir(options.machine));
   } catch (const std::exception& e) {
     return Fail(1, std::string("cannot use the machine: ") + e.what());
   }
@@ -114,13 +111,11 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
   int status = 0;
   {
     ui::QueuedDialogs dialogs;
-    platform::Platform platform;
-    platform.registry = backend.get();
-    platform.exe_dir = "C:\\Program Files\\Veltrix";
-    registry::RegistrySession session(*backend);
+    platform::Platform platform = machine->View();
+    registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
     app::ScriptRunner runner(form, dialogs, std::cout);
-    app::ReportingShell shell(nullptr, options.dry_launch,
+    app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
     try {
@@ -137,7 +132,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     }
   }
   try {
-    backend->Flush();
+    machine->Registry().Flush();
   } catch (const std::exception& e) {
     return Fail(1, std::string("the registry could not be saved: ") + e.what());
   }
