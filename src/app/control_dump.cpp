@@ -9,7 +9,10 @@ using ui::ControlKind;
 
 std::string Array(const std::vector<std::string>& texts) {
   std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? "," : "") + JsonString(texts[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ',';
+    out += JsonString(texts[i]);
+  }
   return out + "]";
 }
 
@@ -21,7 +24,8 @@ std::string Rows(const ui::Control& c, bool sub_items, bool checks) {
     row.Add("caption", item.caption);
     if (sub_items) row.AddRaw("sub_items", Array(item.sub_items));
     if (checks) row.Add("checked", item.checked);
-    out += (i ? "," : "") + row.Str();
+    if (i) out += ',';
+    out += row.Str();
   }
   return out + "]";
 }

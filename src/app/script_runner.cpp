@@ -79,7 +79,14 @@ std::vector<std::string> Words(std::string_view text) {
   return out;
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
+}
 
 [[noreturn]] void Fail(const Statement& s, const std::string& why) {
   throw ScriptError("statement " + std::to_string(s.number) + " (" + s.verb + "): " + why);
@@ -369,8 +376,12 @@ void ScriptRunner::Dump(const Statement& s) {
     for (std::size_t i = 0; i < s.words.size(); ++i) controls.push_back(&ControlNamed(s, i));
   }
   std::string state = "{";
-  for (std::size_t i = 0; i < controls.size(); ++i)
-    state += (i ? "," : "") + JsonString(controls[i]->Name()) + ":" + ControlStateJson(*controls[i]);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (i) state += ',';
+    state += JsonString(controls[i]->Name());
+    state += ':';
+    state += ControlStateJson(*controls[i]);
+  }
   state += "}";
   Line(JsonObject().Add("event", "dump").AddRaw("controls", state).Str());
 }

@@ -5,6 +5,7 @@
 // ran to its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,11 +17,16 @@
 
 #include "app/form_model.h"
 #include "app/script_runner.h"
-#include "platform/machine/machine_dir.h"
-#include "platform/machine/machine_platform.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "ui/queued_dialogs.h"
+
+#ifdef _WIN32
+#include "platform/win32/win32_platform.h"
+#else
+#include "platform/machine/machine_dir.h"
+#include "platform/machine/machine_platform.h"
+#endif
 
 namespace {
 
@@ -68,6 +74,9 @@ Options ParseArgs(int argc, char** argv) {
     }
   }
   if (o.machine && o.machine->empty()) throw UsageError{"--machine needs a folder"};
+#ifdef _WIN32
+  if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
+#endif
   return o;
 }
 
@@ -94,6 +103,28 @@ std::vector<app::Statement> ReadScript(const Options& o) {
   return script;
 }
 
+#ifdef _WIN32
+// On Windows the machine is the running system itself.
+struct Machine {
+  platform::win32::Win32Platform system;
+  platform::Platform View() { return system.Get(); }
+  registry::RegistryBackend& Registry() { return system.Registry(); }
+};
+std::unique_ptr<Machine> OpenMachine(const Options&) { return std::make_unique<Machine>(); }
+#else
+// The machine chosen by --machine, WINEPREFIX or the default folder.
+struct Machine {
+  std::unique_ptr<machine::MachinePlatform> prefix;
+  platform::Platform View() { return prefix->View(); }
+  registry::RegistryBackend& Registry() { return prefix->Registry(); }
+};
+std::unique_ptr<Machine> OpenMachine(const Options& options) {
+  auto m = std::make_unique<Machine>();
+  m->prefix = machine::MachinePlatform::Open(machine::ChooseMachineDir(options.machine));
+  return m;
+}
+#endif
+
 int Fail(int status, const std::string& reason) {
   std::cout.flush();
   std::cerr << "veltrix-cli: " << reason << '\n';
@@ -101,9 +132,9 @@ int Fail(int status, const std::string& reason) {
 }
 
 int Run(const Options& options, const std::vector<app::Statement>& script) {
-  std::unique_ptr<machine::MachinePlatform> machine;
+  std::unique_ptr<Machine> machine;
   try {
-    machine = machine::MachinePlatform::Open(machine::ChooseMachineDir(options.machine));
+    machine = OpenMachine(options);
   } catch (const std::exception& e) {
     return Fail(1, std::string("cannot use the machine: ") + e.what());
   }
