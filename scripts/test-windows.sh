@@ -35,3 +35,19 @@ else
 fi
 
 ctest --preset mingw
+
+# veltrix-cli.exe changes Wine's registry for real: apply the Miscellaneous
+# page, then Wine's own reg.exe must see the value; --machine is refused.
+echo "test-windows: veltrix-cli.exe applies the Miscellaneous page"
+cli=build/mingw/src/cli/veltrix-cli.exe
+out=$("$wine64" "$cli" -e 'show misc; set CheckBox11 on; command apply')
+echo "$out"
+grep -q '"text":"Changes applied successfully."' <<<"$out"
+query=$("$wine64" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Policies\Explorer' /v NoFileMenu)
+echo "$query"
+grep -Eq 'NoFileMenu[[:space:]]+REG_DWORD[[:space:]]+0x1' <<<"$query"
+if "$wine64" "$cli" --machine "$scratch" -e 'show misc' >/dev/null 2>&1; then
+  echo "test-windows: veltrix-cli.exe accepted --machine" >&2
+  exit 1
+fi
+echo "test-windows: all passed"

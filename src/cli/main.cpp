@@ -22,6 +22,10 @@
 #include "ui/queued_dialogs.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include "platform/win32/win32_args.h"
 #include "platform/win32/win32_platform.h"
 #else
 #include "platform/machine/machine_dir.h"
@@ -107,7 +111,7 @@ std::vector<app::Statement> ReadScript(const Options& o) {
 // On Windows the machine is the running system itself.
 struct Machine {
   platform::win32::Win32Platform system;
-  platform::Platform View() { return system.Get(); }
+  platform::Platform View() { return system.View(); }
   registry::RegistryBackend& Registry() { return system.Registry(); }
 };
 std::unique_ptr<Machine> OpenMachine(const Options&) { return std::make_unique<Machine>(); }
@@ -174,6 +178,17 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The arguments as UTF-8 rather than in the ANSI code page, and output
+  // lines that end in "\n" alone, as on Linux.
+  std::vector<std::string> utf8_args = platform::win32::Utf8Arguments();
+  std::vector<char*> arg_pointers;
+  for (auto& arg : utf8_args) arg_pointers.push_back(arg.data());
+  arg_pointers.push_back(nullptr);
+  argc = static_cast<int>(utf8_args.size());
+  argv = arg_pointers.data();
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::ios::sync_with_stdio(false);
   Options options;
   std::vector<app::Statement> script;
