@@ -135,6 +135,7 @@ void Report(const std::string& label, const fs::path& file, const std::string& s
   const double net_mb = static_cast<double>(std::max(0L, load.peak_kb - baseline_kb)) / 1024.0;
   const double net_save_mb = static_cast<double>(std::max(0L, save.peak_kb - baseline_kb)) / 1024.0;
   std::printf("%s: %.1f MB\n", label.c_str(), size_mb);
+  std::printf("  (wall time: median of %d runs, each a child process)\n", kRuns);
   std::printf("  load  %8.2f ms   wc -l %8.2f ms   ratio %.2fx  (target <= 3x)\n", load.ms, wc.ms, load.ms / wc.ms);
   std::printf("  save  %8.2f ms   cp    %8.2f ms   ratio %.2fx  (target <= 3x; save reads, changes one value, writes and fsyncs)\n",
               save.ms, cp.ms, save.ms / cp.ms);
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
   const long baseline_kb = Measure({self, "--nothing"}).peak_kb;
   Report("fixture system.reg", fixture, self, scratch, baseline_kb);
   const fs::path generated = scratch / "million.reg";
-  Generate(generated);
+  RunChild({self, "--generate", generated.string()});  // keeps this process small: children inherit its peak
   Report("generated hive, " + std::to_string(kGeneratedKeys * kValuesPerKey) + " values", generated, self, scratch,
          baseline_kb);
   fs::remove_all(scratch);

@@ -105,7 +105,9 @@ TEST_F(MachineRegistryTest, HardwareKeysComeFromTheHostAndAreNeverSaved) {
   EXPECT_TRUE(s.ValueExists("VideoBiosDate"));
   ASSERT_TRUE(s.OpenKey("\\Hardware\\Description\\System\\CentralProcessor\\0", false));
   EXPECT_FALSE(s.ReadString("VendorIdentifier").empty());
-  if (s.ValueExists("~MHz")) EXPECT_GT(s.ReadInteger("~MHz"), 0);  // not every processor tells
+  if (s.ValueExists("~MHz")) {  // not every processor tells
+    EXPECT_GT(s.ReadInteger("~MHz"), 0);
+  }
   EXPECT_FALSE(s.ReadString("Identifier").empty());
   s.WriteString("Scratch", "memory only");
   ASSERT_TRUE(s.OpenKey("\\Software\\Veltrix", true));
