@@ -103,6 +103,15 @@ void AppendHex(std::string& out, std::uint64_t v, int width) {
   while (n > 0) out.push_back(buf[--n]);
 }
 
+// Ends the span a key's lines were last found in.
+void CloseSpan(HiveKey& key, std::size_t end) {
+  if (key.more_spans && !key.more_spans->empty()) {
+    key.more_spans->back().end = end;
+  } else {
+    key.span.end = end;
+  }
+}
+
 void AppendEscapedPath(std::string& out, const HiveKey& key) {
   if (!key.parent) return;
   if (key.parent->parent) {
@@ -226,8 +235,7 @@ void HiveFile::Index() {
     const std::size_t cut = prev_blank ? prev_start : start;
     const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
     if (current) {
-      current->span.end = cut;
-      if (current->more_spans) current->more_spans->back().end = cut;
+      CloseSpan(*current, cut);
     } else if (header_end == std::string::npos) {
       header_end = cut;
     }
@@ -348,10 +356,7 @@ void HiveFile::Index() {
   }
   if (line_no == 0) ParseError(1, "not a Wine registry file (the file is empty)");
   const std::size_t size = held_from;
-  if (current) {
-    current->span.end = size;
-    if (current->more_spans) current->more_spans->back().end = size;
-  }
+  if (current) CloseSpan(*current, size);
   if (header_end == std::string::npos) header_end = size;
   header_ = source_->ReadRange(0, header_end);
 }
