@@ -7,6 +7,7 @@ packages=(
   libglib2.0-dev libfontconfig-dev liblnk-dev libbfio-dev libpng-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev xvfb xauth
   wine64 wine g++-mingw-w64-x86-64-posix
+  xdg-utils
   hyperfine
 )
 missing=()

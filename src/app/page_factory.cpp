@@ -1,4 +1,5 @@
 #include "app/form_model.h"
+#include "pages/about_page.h"
 #include "pages/tweaks/misc_page.h"
 
 namespace veltrix::app {
@@ -6,6 +7,7 @@ namespace veltrix::app {
 std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHost& host) {
   std::map<pages::PageId, std::unique_ptr<pages::Page>> out;
   out.emplace(pages::PageIds::Miscellaneous, std::make_unique<pages::MiscPage>(host));
+  out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {
     if (!out.contains(info.id)) out.emplace(info.id, std::make_unique<pages::Page>(host, info.id));

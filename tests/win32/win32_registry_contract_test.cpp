@@ -1,5 +1,8 @@
 // The registry contract against the real Windows registry (Wine's advapi32
 // under test). Every case stays below HKCU\Software\VeltrixContract.
+// No read-only case: Wine checks a key's access list when it is opened, but
+// not when a subkey is created below it or deleted, so a key cannot be made
+// read-only for real here.
 #include "platform/win32/win32_registry.h"
 #include "support/registry_contract.h"
 

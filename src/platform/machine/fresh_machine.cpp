@@ -33,6 +33,7 @@ std::string WithUser(std::string_view text, const std::string& user) {
 }
 
 registry::RegValue ValueOf(const FreshKeyValue& row, const std::string& user) {
+  if (row.type == registry::ValueType::Binary) return {row.type, FreshBinaryData(row.data)};
   if (row.type == registry::ValueType::Dword) {
     const auto n = static_cast<std::uint32_t>(std::strtoul(row.data, nullptr, 10));
     return {row.type,

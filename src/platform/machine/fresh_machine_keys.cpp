@@ -1,5 +1,9 @@
 #include "platform/machine/fresh_machine_keys.h"
 
+#include <cstdlib>
+
+#include "platform/registry/registry_text.h"
+
 namespace veltrix::machine {
 
 namespace {
@@ -16,6 +20,7 @@ constexpr Root HKU = Root::Users;
 #define SHELL_FOLDERS CURRENT_VERSION "\\Explorer\\Shell Folders"
 #define USER_SHELL_FOLDERS CURRENT_VERSION "\\Explorer\\User Shell Folders"
 #define PROFILE "C:\\users\\{user}"
+#define EXPLORER CURRENT_VERSION "\\Explorer"
 
 constexpr FreshKeyValue kKeys[] = {
     // The system as a fresh Windows XP Professional describes itself.
@@ -33,8 +38,27 @@ constexpr FreshKeyValue kKeys[] = {
     {HKLM, NT_CURRENT_VERSION "\\Winlogon", "LegalNoticeText", T::Sz, ""},
     {HKLM, CURRENT_VERSION, "ProgramFilesDir", T::Sz, "C:\\Program Files"},
     {HKLM, CURRENT_VERSION, "CommonFilesDir", T::Sz, "C:\\Program Files\\Common Files"},
+    {HKLM, CURRENT_VERSION, "WallpaperDir", T::ExpandSz, "%SystemRoot%\\Web\\Wallpaper"},
     {HKLM, CURRENT_VERSION "\\App Paths", nullptr, T::Sz, nullptr},
     {HKLM, CURRENT_VERSION "\\Run", nullptr, T::Sz, nullptr},
+    {HKLM, CURRENT_VERSION "\\RunOnce", nullptr, T::Sz, nullptr},
+    {HKLM, CURRENT_VERSION "\\RunOnceEx", nullptr, T::Sz, nullptr},
+    {HKLM, CURRENT_VERSION "\\Policies\\Explorer", "NoDriveTypeAutoRun", T::Dword, "145"},
+    {HKLM, CURRENT_VERSION "\\Policies\\System", nullptr, T::Sz, nullptr},
+    {HKLM, EXPLORER "\\DriveIcons", nullptr, T::Sz, nullptr},
+    {HKLM, SHELL_FOLDERS, "Common AppData", T::Sz, "C:\\ProgramData"},
+    {HKLM, SHELL_FOLDERS, "Common Desktop", T::Sz, "C:\\users\\Public\\Desktop"},
+    {HKLM, SHELL_FOLDERS, "Common Documents", T::Sz, "C:\\users\\Public\\Documents"},
+    {HKLM, SHELL_FOLDERS, "Common Programs", T::Sz, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {HKLM, SHELL_FOLDERS, "Common Start Menu", T::Sz, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+    {HKLM, SHELL_FOLDERS, "Common Startup", T::Sz,
+     "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"},
+    {HKLM, SHELL_FOLDERS, "Common Templates", T::Sz, "C:\\ProgramData\\Microsoft\\Windows\\Templates"},
+    {HKLM, "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", "ProfilesDirectory", T::Sz, "C:\\users"},
+    {HKLM, "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", "ProgramData", T::Sz, "C:\\ProgramData"},
+    {HKLM, "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", "Public", T::Sz, "C:\\users\\Public"},
+    {HKLM, "System\\CurrentControlSet\\Control\\ProductOptions", "ProductType", T::Sz, "WinNT"},
+    {HKLM, "Software\\Microsoft\\Internet Explorer", "Version", T::Sz, "6.0.2900.5512"},
     {HKLM, CURRENT_VERSION "\\Uninstall", nullptr, T::Sz, nullptr},
     {HKLM, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "AutoRun", T::Dword, "1"},
 
@@ -42,10 +66,25 @@ constexpr FreshKeyValue kKeys[] = {
     {HKCU, CURRENT_VERSION "\\Policies\\Explorer", "NoDriveTypeAutoRun", T::Dword, "145"},
     {HKCU, CURRENT_VERSION "\\Policies\\System", nullptr, T::Sz, nullptr},
     {HKCU, CURRENT_VERSION "\\Run", nullptr, T::Sz, nullptr},
+    {HKCU, CURRENT_VERSION "\\RunOnce", nullptr, T::Sz, nullptr},
+    {HKCU, EXPLORER "\\Advanced", "Hidden", T::Dword, "2"},
+    {HKCU, EXPLORER "\\Advanced", "HideFileExt", T::Dword, "1"},
+    {HKCU, EXPLORER "\\Advanced", "ShowSuperHidden", T::Dword, "0"},
+    {HKCU, EXPLORER "\\RecentDocs", nullptr, T::Sz, nullptr},
+    {HKCU, EXPLORER "\\RunMRU", nullptr, T::Sz, nullptr},
+    {HKCU, "Software\\Microsoft\\Internet Explorer\\Main", nullptr, T::Sz, nullptr},
+    {HKCU, "Software\\Microsoft\\MediaPlayer\\Player", nullptr, T::Sz, nullptr},
     {HKCU, "Control Panel\\Desktop", "MenuShowDelay", T::Sz, "400"},
     {HKCU, "Control Panel\\Desktop", "Wallpaper", T::Sz, ""},
     {HKCU, "Control Panel\\Desktop", "TileWallpaper", T::Sz, "0"},
     {HKCU, "Control Panel\\Desktop", "WallpaperStyle", T::Sz, "0"},
+    {HKCU, "Control Panel\\Desktop", "PaintDesktopVersion", T::Dword, "0"},
+    // The icon-title font: a LOGFONTW of Tahoma 8 points (height -11, weight 400).
+    {HKCU, "Control Panel\\Desktop\\WindowMetrics", "IconFont", T::Binary,
+     "f5,ff,ff,ff,00,00,00,00,00,00,00,00,00,00,00,00,90,01,00,00,00,00,00,00,00,00,00,00,"
+     "54,00,61,00,68,00,6f,00,6d,00,61,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
+     "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
+     "00,00,00,00,00,00,00,00"},
     {HKCU, SHELL_FOLDERS, "AppData", T::Sz, PROFILE "\\AppData\\Roaming"},
     {HKCU, SHELL_FOLDERS, "Cache", T::Sz, PROFILE "\\AppData\\Local\\Microsoft\\Windows\\INetCache"},
     {HKCU, SHELL_FOLDERS, "Cookies", T::Sz, PROFILE "\\AppData\\Local\\Microsoft\\Windows\\INetCookies"},
@@ -54,6 +93,11 @@ constexpr FreshKeyValue kKeys[] = {
     {HKCU, SHELL_FOLDERS, "Fonts", T::Sz, "C:\\windows\\Fonts"},
     {HKCU, SHELL_FOLDERS, "History", T::Sz, PROFILE "\\AppData\\Local\\Microsoft\\Windows\\History"},
     {HKCU, SHELL_FOLDERS, "Local AppData", T::Sz, PROFILE "\\AppData\\Local"},
+    {HKCU, SHELL_FOLDERS, "My Music", T::Sz, PROFILE "\\Music"},
+    {HKCU, SHELL_FOLDERS, "My Pictures", T::Sz, PROFILE "\\Pictures"},
+    {HKCU, SHELL_FOLDERS, "My Videos", T::Sz, PROFILE "\\Videos"},
+    {HKCU, SHELL_FOLDERS, "NetHood", T::Sz, PROFILE "\\AppData\\Roaming\\Microsoft\\Windows\\Network Shortcuts"},
+    {HKCU, SHELL_FOLDERS, "PrintHood", T::Sz, PROFILE "\\AppData\\Roaming\\Microsoft\\Windows\\Printer Shortcuts"},
     {HKCU, SHELL_FOLDERS, "Personal", T::Sz, PROFILE "\\Documents"},
     {HKCU, SHELL_FOLDERS, "Programs", T::Sz, PROFILE "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
     {HKCU, SHELL_FOLDERS, "Recent", T::Sz, PROFILE "\\AppData\\Roaming\\Microsoft\\Windows\\Recent"},
@@ -93,9 +137,32 @@ constexpr FreshKeyValue kKeys[] = {
 #undef SHELL_FOLDERS
 #undef USER_SHELL_FOLDERS
 #undef PROFILE
+#undef EXPLORER
 
 }  // namespace
 
 std::span<const FreshKeyValue> FreshMachineKeys() { return kKeys; }
+
+std::vector<std::uint8_t> FreshBinaryData(const char* hex) {
+  std::vector<std::uint8_t> bytes;
+  for (const char* p = hex; *p != '\0';) {
+    char* end = nullptr;
+    const unsigned long byte = std::strtoul(p, &end, 16);
+    if (end == p) break;
+    bytes.push_back(static_cast<std::uint8_t>(byte));
+    p = (*end == ',') ? end + 1 : end;
+  }
+  return bytes;
+}
+
+const FreshKeyValue* FindFreshValue(registry::Root root, const char* path, const char* name) {
+  for (const auto& row : kKeys) {
+    if (row.root == root && row.name != nullptr && registry::SameName(row.path, path) &&
+        registry::SameName(row.name, name)) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace veltrix::machine

@@ -31,8 +31,17 @@ bool IsReadOnlyFile(const fs::path& host) {
 
 }  // namespace
 
+std::optional<fs::path> MachineFiles::QueryHost(const std::string& path) const {
+  try {
+    return paths_.ToHost(path);
+  } catch (const platform::PlatformError&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<std::uint32_t> MachineFiles::Attributes(const std::string& path) {
-  return AttributesOf(paths_.ToHost(path));
+  auto host = QueryHost(path);
+  return host ? AttributesOf(*host) : std::nullopt;
 }
 
 bool MachineFiles::SetAttributes(const std::string& path, std::uint32_t attributes) {
@@ -40,8 +49,10 @@ bool MachineFiles::SetAttributes(const std::string& path, std::uint32_t attribut
 }
 
 std::vector<platform::FileEntry> MachineFiles::List(const std::string& folder) {
-  const fs::path host = paths_.ToHost(folder);
   std::vector<platform::FileEntry> entries;
+  const auto query = QueryHost(folder);
+  if (!query) return entries;
+  const fs::path& host = *query;
   for (const HostEntry& entry : ListHostFolder(host)) {
     platform::FileEntry out;
     out.name = entry.name;
@@ -79,10 +90,10 @@ bool MachineFiles::CopyFile(const std::string& from, const std::string& to, bool
 }
 
 std::optional<std::string> MachineFiles::ReadFile(const std::string& path) {
-  const fs::path host = paths_.ToHost(path);
+  const auto host = QueryHost(path);
   std::error_code ec;
-  if (!fs::is_regular_file(host, ec)) return std::nullopt;
-  std::ifstream in(host, std::ios::binary);
+  if (!host || !fs::is_regular_file(*host, ec)) return std::nullopt;
+  std::ifstream in(*host, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream data;
   data << in.rdbuf();

@@ -1,6 +1,8 @@
 #pragma once
 // Files of the machine with Windows semantics over the host folders behind
-// its drives.
+// its drives. Questions about a path that names no drive (empty, relative,
+// a missing letter) find nothing, as on Windows; changes to such a path
+// raise platform::PlatformError, so nothing lands in some other folder.
 #include "platform/machine/win_paths.h"
 #include "platform/platform.h"
 
@@ -23,6 +25,8 @@ class MachineFiles : public platform::Files {
   std::string FullPath(const std::string& path) override;
 
  private:
+  std::optional<std::filesystem::path> QueryHost(const std::string& path) const;
+
   const WinPaths& paths_;
 };
 

@@ -1,10 +1,9 @@
 #include "platform/machine/special_folders.h"
 
-#include <unistd.h>
 
-#include <cstdlib>
 #include <system_error>
 
+#include "platform/machine/fresh_machine.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_text.h"
 
@@ -98,11 +97,6 @@ void ReadAllStrings(registry::RegistryBackend& reg, Root root, std::string_view 
   }
 }
 
-std::string HostUserName() {
-  if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
-  return "user";
-}
-
 }  // namespace
 
 std::map<std::string, std::string> SpecialFolders::Variables() const {
@@ -151,8 +145,8 @@ std::map<std::string, std::string> SpecialFolders::Variables() const {
   set("ProgramData", program_data.empty() ? "C:\\ProgramData" : expand_with(program_data));
   set("ALLUSERSPROFILE", vars["ProgramData"]);
   set("PUBLIC", common.empty() ? expand_with(profiles) + "\\Public" : expand_with(common));
-  set("USERPROFILE", profile.empty() ? expand_with(profiles) + "\\" + HostUserName() : expand_with(profile));
-  set("USERNAME", HostUserName());
+  set("USERPROFILE", profile.empty() ? expand_with(profiles) + "\\" + MachineUserName() : expand_with(profile));
+  set("USERNAME", MachineUserName());
   std::string program_files = ReadString(registry_, Root::LocalMachine, kCurrentVersion, "ProgramFilesDir");
   set("ProgramFiles", program_files.empty() ? "C:\\Program Files" : program_files);
   std::string common_files = ReadString(registry_, Root::LocalMachine, kCurrentVersion, "CommonFilesDir");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/common/ansi_codepage.h"
+#include "platform/machine/fresh_machine_keys.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 
@@ -50,16 +51,9 @@ std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& n
 }
 
 std::vector<std::uint8_t> DefaultIconFontW() {
-  std::vector<std::uint8_t> wide(kLogFontWSize, 0);
-  const std::int32_t height = -11;
-  const std::int32_t weight = 400;
-  for (int i = 0; i < 4; ++i) {
-    wide[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * i));
-    wide[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(weight) >> (8 * i));
-  }
-  const std::u16string face = u"Tahoma";
-  for (std::size_t i = 0; i < face.size(); ++i) wide[kFixedPart + 2 * i] = static_cast<std::uint8_t>(face[i]);
-  return wide;
+  const FreshKeyValue* row =
+      FindFreshValue(registry::Root::CurrentUser, "Control Panel\\Desktop\\WindowMetrics", "IconFont");
+  return row != nullptr ? FreshBinaryData(row->data) : std::vector<std::uint8_t>(kLogFontWSize, 0);
 }
 
 std::string SystemParameters::Wallpaper() {

@@ -18,7 +18,7 @@ inline constexpr std::size_t kLogFontWSize = 92;
 // nothing when the input has the wrong size.
 std::optional<platform::LogFontA> LogFontWToA(const std::vector<std::uint8_t>& wide);
 std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& narrow);
-// The icon-title font a fresh Windows XP uses: Tahoma, 8 points at 96 dpi.
+// The icon-title font of a fresh machine (Tahoma, 8 points at 96 dpi).
 std::vector<std::uint8_t> DefaultIconFontW();
 
 class SystemParameters {

@@ -71,6 +71,8 @@ VersionInfo Win32System::Version() {
     info.build = version.dwBuildNumber;
     info.platform_id = version.dwPlatformId;
     info.csd_version = Narrow(version.szCSDVersion);
+    info.product_type = version.wProductType;
+    info.suite_mask = version.wSuiteMask;
   }
   Win32Registry registry;
   if (auto key = registry.Open(registry::Root::LocalMachine, kCurrentVersionKey, registry::Access::Read)) {

@@ -95,7 +95,18 @@ TEST_F(MachineFilesTest, WritesReplaceALinkInsteadOfWritingThroughIt) {
   EXPECT_TRUE(files.CreateDirectory("C:\\work\\a\\b\\c"));
   EXPECT_TRUE(fs::is_directory(m.drive_c() / "work" / "a" / "b" / "c"));
   EXPECT_FALSE(files.ReadFile("C:\\work\\nothing").has_value());
-  EXPECT_THROW(files.ReadFile("Q:\\nothing"), platform::PlatformError);
+}
+
+TEST_F(MachineFilesTest, PathsOnNoDriveFindNothingAndChangeNothing) {
+  for (const char* nowhere : {"", "plain.txt", "Q:\\plain.txt", "\\\\server\\share"}) {
+    EXPECT_FALSE(files.Attributes(nowhere).has_value()) << nowhere;
+    EXPECT_FALSE(files.ReadFile(nowhere).has_value()) << nowhere;
+    EXPECT_TRUE(files.List(nowhere).empty()) << nowhere;
+    EXPECT_THROW(files.WriteFile(nowhere, "x"), platform::PlatformError) << nowhere;
+    EXPECT_THROW(files.DeleteFile(nowhere), platform::PlatformError) << nowhere;
+    EXPECT_THROW(files.CreateDirectory(nowhere), platform::PlatformError) << nowhere;
+  }
+  EXPECT_EQ(ReadText(m.drive_c() / "work" / "plain.txt"), "plain");
 }
 
 TEST_F(MachineFilesTest, HiddenAndSystemBitsAreKeptWhereWineKeepsThem) {

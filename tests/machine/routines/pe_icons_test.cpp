@@ -17,7 +17,7 @@ using veltrix::testing::ReadWholeFile;
 using veltrix::testing::TempFolder;
 
 void Put(std::string& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 4 ? (v >> (8 * i)) & 0xFF : 0);
 }
 
 // One device-independent bitmap entry. `pixels` run top-down, left to right:

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Starts the Veltrix window under Xvfb on a scratch machine and saves a PNG.
+#   scripts/screenshot.sh [OUT.png] [PAGE] [WIDTHxHEIGHT] [SKIN: Default|None]
+# PAGE is a page caption (misc, index, system, cleanup …) or id.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/screenshot.png}"
+page="${2:-misc}"
+size="${3:-692x528}"
+skin="${4:-Default}"
+if [ ! -x build/dev/tests/gui/veltrix_screenshot ]; then
+  cmake --preset dev >/dev/null
+  cmake --build --preset dev --target veltrix_screenshot -j2
+fi
+mkdir -p "$(dirname "$out")"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" \
+  build/dev/tests/gui/veltrix_screenshot "$out" "$page" "$size" "$skin"
+echo "saved $out"

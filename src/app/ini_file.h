@@ -1,0 +1,37 @@
+#pragma once
+// A small INI document: sections of "key=value" lines, with the Windows rules
+// (section and key names compare case-insensitively, blanks around names and
+// values are dropped, ';' starts a comment line). Lines it does not change are
+// written back as they were read, so other programs' keys survive a save.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrix::app {
+
+class IniFile {
+ public:
+  static IniFile Parse(std::string_view text);
+
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // Replaces the key's value in place, or appends the key to its section
+  // (creating the section at the end of the document).
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // The document with CRLF line ends, as Windows tools write them.
+  std::string Serialize() const;
+
+ private:
+  struct Line {
+    std::string text;     // the line as read, for lines not changed
+    std::string section;  // the section it belongs to ("" before the first)
+    std::string key;      // "" for headers, comments and blank lines
+    std::string value;
+    bool header = false;
+  };
+  std::optional<std::size_t> Find(std::string_view section, std::string_view key) const;
+
+  std::vector<Line> lines_;
+};
+
+}  // namespace veltrix::app

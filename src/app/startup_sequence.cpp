@@ -1,0 +1,275 @@
+#include "app/startup_sequence.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "app/form_model.h"
+#include "app/product_info.h"
+#include "pages/about_page.h"
+#include "platform/registry/key_paths.h"
+#include "platform/registry/registry_helpers.h"
+#include "platform/registry/registry_session.h"
+#include "ui/control.h"
+
+namespace veltrix::app {
+namespace {
+
+using registry::Root;
+
+constexpr std::string_view kSkinFile = "SkinFile";
+constexpr std::string_view kShell32 = "\\shell32.dll";
+constexpr std::string_view kCleanMgr = "\\cleanmgr.exe";
+constexpr std::string_view kDriveCombo = "ComboBox2";     // the Drives page's fixed drives
+constexpr std::string_view kCleanupDrives = "DListView3";  // Disk Cleanup's drive list
+constexpr std::string_view kFontCombo = "ComboBox1";      // the Icons page's font names
+constexpr std::string_view kAboutWindowsLink = "Label19";  // on the System page
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// Form names are not case-sensitive ("ledit6" is LEdit6).
+ui::Control* FindControl(ui::ControlRegistry& controls, std::string_view name) {
+  if (auto* c = controls.Find(name)) return c;
+  for (ui::Control* c : controls.All()) {
+    if (SameText(c->Name(), name)) return c;
+  }
+  return nullptr;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::string StripTrailingBackslashes(std::string path) {
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+std::string_view PageImageName(pages::PageId page) {
+  if (pages::IsDiskCleanPage(page)) return DiskCleanupImage;
+  for (const PageIcon& icon : PageIcons) {
+    if (icon.page == page) return icon.image;
+  }
+  return {};
+}
+
+// ---- Preferences and skin
+
+Preferences LoadPreferences(registry::RegistrySession& reg) {
+  Preferences prefs;
+  reg.SetRootKey(Root::CurrentUser);
+  if (!reg.OpenKey(registry::ProductKey, true)) return prefs;
+  try {
+    prefs.minimize_to_tray = registry::ReadFlagValue(reg, "MinimizeToTray");
+    prefs.show_hints = registry::ReadFlagValue(reg, "ShowHints");
+    prefs.alpha_blend = registry::ReadFlagValue(reg, "AlphaBlend");
+    prefs.animation = registry::ReadFlagValue(reg, "Animation");
+    if (reg.ValueExists("Opacity")) prefs.opacity = reg.ReadFloat("Opacity");
+  } catch (...) {
+    reg.CloseKey();
+    throw;
+  }
+  reg.CloseKey();
+  return prefs;
+}
+
+void ApplyPreferences(const Preferences& prefs, WindowEffects& effects) {
+  effects.SetMinimizeToTray(prefs.minimize_to_tray);
+  effects.SetHintsActive(prefs.show_hints);
+  const double level = prefs.opacity < 50 ? 50 : prefs.opacity > 250 ? 250 : prefs.opacity;
+  effects.SetTransparency(prefs.alpha_blend, static_cast<int>(level + 0.5));
+  effects.SetFadeIn(prefs.animation);
+}
+
+void PutSkinIntoEffect(const std::string& skin_file, platform::Files& files, WindowEffects& effects) {
+  const auto attributes = skin_file.empty() ? std::nullopt : files.Attributes(skin_file);
+  if (attributes && !(*attributes & platform::Attr::Directory) && effects.LoadSkinFile(skin_file)) return;
+  if (skin_file == "None") {
+    effects.RemoveSkin();
+  } else {
+    effects.ApplyBuiltInSkin();
+  }
+}
+
+// ---- Stored properties
+
+std::optional<std::string> ModelProperties::ReadProperty(std::string_view property) {
+  const std::size_t dot = property.find('.');
+  const std::string_view name = property.substr(0, dot);
+  const std::string_view field = property.substr(dot + 1);
+  ui::Control* c = FindControl(form_.Controls(), name);
+  if (!c) return std::nullopt;
+  if (field == "ActivePage") {
+    const int i = c->ItemIndex();
+    if (i < 0) return std::nullopt;
+    return c->Items()[static_cast<std::size_t>(i)].caption;
+  }
+  if (field == "Checked") return c->Checked() ? "True" : "False";
+  if (field == "Text") return c->Text();
+  return std::to_string(c->ItemIndex());  // SectionIndex, ItemIndex
+}
+
+void ModelProperties::WriteProperty(std::string_view property, const std::string& text) {
+  const std::size_t dot = property.find('.');
+  const std::string_view field = property.substr(dot + 1);
+  ui::Control* c = FindControl(form_.Controls(), property.substr(0, dot));
+  if (!c) return;
+  if (field == "ActivePage") {
+    // The sheet's own page (Disk Cleanup: the sub-page it had open) comes into view and loads.
+    const auto& sheets = c->Items();
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      if (SameText(sheets[i].caption, text)) c->SetItemIndex(static_cast<int>(i));
+    }
+  } else if (field == "Checked") {
+    if (SameText(text, "True")) c->SetChecked(true);
+    else if (SameText(text, "False")) c->SetChecked(false);
+  } else if (field == "Text") {
+    c->SetText(text);
+  } else if (const auto n = ParseInt(text)) {
+    c->SetItemIndex(*n);
+  }
+}
+
+// ---- The sequence
+
+StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects)
+    : form_(form),
+      platform_(platform),
+      effects_(effects),
+      properties_(form),
+      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {}
+
+void StartupSequence::Guarded(const std::function<void()>& step) {
+  try {
+    if (step) step();
+  } catch (const std::exception& e) {
+    form_.HandleUncaughtException(e);
+  }
+}
+
+void StartupSequence::FormCreate() {
+  // Step 1, the application-wide handler, is the form model's own: every
+  // event's escaping exception already ends in an error message.
+  Guarded([this] {
+    // 2. The program's folder, and the documents the about page links to.
+    exe_dir_ = StripTrailingBackslashes(platform_.exe_dir);
+    if (auto* about = dynamic_cast<pages::AboutPage*>(form_.PageOf(pages::PageIds::About)))
+      about->SetDocumentFolder(exe_dir_);
+    // 3. The window-state file in the user's application-data folder.
+    const std::string appdata =
+        platform_.shell ? StripTrailingBackslashes(platform_.shell->SpecialFolder(CsidlAppData, true)) : "";
+    storage_.SetIniFileName(appdata.empty() ? "" : appdata + "\\" + std::string(WindowStateFileName));
+    // 4. The fixed drives.
+    FillDriveLists();
+    // 5. The registry session is created before the form model, which holds it.
+    // 6.
+    if (hooks.show_windows_version) hooks.show_windows_version();
+    // 7.
+    FillScreenFonts();
+    // 8.
+    if (platform_.system) {
+      windows_dir_ = StripTrailingBackslashes(platform_.system->WindowsDir());
+      system_dir_ = StripTrailingBackslashes(platform_.system->SystemDir());
+    }
+    // 9. Guarded by the enclosing step: a failure here still lets step 10 run.
+    form_.Registry().SetRootKey(Root::LocalMachine);
+    if (hooks.fill_system_info) hooks.fill_system_info();
+  });
+  // 10. Always, last.
+  RestoreSavedSettings();
+  Guarded([this] { LoadPageIcons(); });
+
+  auto open_home = [this] { OpenHomePage(); };
+  for (const std::string_view name : {"Homepage1", "bbHomePage"}) {
+    if (auto* c = form_.Controls().Find(name)) c->OnClick = open_home;
+  }
+  if (auto* c = form_.Controls().Find(kAboutWindowsLink)) c->OnClick = [this] { AboutWindows(); };
+}
+
+void StartupSequence::FillDriveLists() {
+  if (!platform_.system) return;
+  ui::Control* combo = form_.Controls().Find(kDriveCombo);
+  ui::Control* list = form_.Controls().Find(kCleanupDrives);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (platform_.system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
+    if (combo) combo->AddItem(ui::ListItem{std::string(1, letter), {}, false});
+    if (list) list->AddItem(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, true});
+  }
+}
+
+void StartupSequence::FillScreenFonts() {
+  ui::Control* combo = form_.Controls().Find(kFontCombo);
+  if (!combo || !platform_.system) return;
+  for (std::string& name : platform_.system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
+}
+
+void StartupSequence::RestoreSavedSettings() {
+  Guarded(hooks.load_filter_list);
+  Guarded([this] {
+    auto& reg = form_.Registry();
+    reg.SetRootKey(Root::CurrentUser);
+    if (reg.OpenKey(registry::ProductKey, true)) {
+      skin_file_ = reg.ValueExists(kSkinFile) ? reg.ReadString(kSkinFile) : "";
+      reg.CloseKey();
+    }
+  });
+  Guarded([this] { PutSkinIntoEffect(skin_file_, *platform_.files, effects_); });
+  Guarded([this] { ApplyPreferences(LoadPreferences(form_.Registry()), effects_); });
+}
+
+void StartupSequence::LoadPageIcons() {
+  platform::Shell* shell = platform_.shell;
+  const std::string shell32 = system_dir_ + std::string(kShell32);
+  for (const PageIcon& page : PageIcons) {
+    // A negative index names the icon by its resource id.
+    const auto icon = shell ? shell->LoadIcon(shell32, -page.icon_id) : std::nullopt;
+    effects_.SetPageImage(page.image, icon ? &*icon : nullptr);
+  }
+  const auto cleanmgr = shell ? shell->LoadIcon(system_dir_ + std::string(kCleanMgr), 0) : std::nullopt;
+  effects_.SetPageImage(DiskCleanupImage, cleanmgr ? &*cleanmgr : nullptr);
+}
+
+std::optional<WindowRect> StartupSequence::FormShow() {
+  if (!storage_.Active()) return std::nullopt;
+  std::optional<WindowRect> position = storage_.RestoreAtShow();
+  if (form_.CurrentPageId() == 0) form_.ShowPage(pages::PageIds::System);
+  return position;
+}
+
+void StartupSequence::FormClose() {
+  storage_.Activate();
+  Guarded(hooks.save_filter_list);
+  Guarded([this] {
+    auto& reg = form_.Registry();
+    reg.SetRootKey(Root::CurrentUser);
+    if (reg.OpenKey(registry::ProductKey, true)) {
+      reg.WriteString(kSkinFile, skin_file_);
+      reg.CloseKey();
+    }
+  });
+  // The session itself lives as long as the form model; what it holds is made durable now.
+  Guarded([this] { form_.Registry().CloseKey(); });
+}
+
+bool StartupSequence::FormDestroy(const WindowPlacement& placement) { return storage_.SaveAtDestroy(placement); }
+
+void StartupSequence::OpenHomePage() {
+  if (platform_.shell) platform_.shell->Launch(platform::LaunchRequest{"open", std::string(ProductHomePage), ""});
+}
+
+void StartupSequence::AboutWindows() {
+  if (platform_.shell)
+    platform_.shell->Launch(platform::LaunchRequest{"about", "Windows", std::string(ProductSlogan)});
+}
+
+}  // namespace veltrix::app

@@ -1,0 +1,153 @@
+#pragma once
+// The main window's life outside any page: FormCreate (shared folders, drive
+// and font lists, saved settings, skin and preferences, page icons), the first
+// show (stored window state), FormClose (what is saved at exit) and the
+// window-state file at destruction. Toolkit-neutral: the front end puts the
+// look into effect through WindowEffects.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/window_state.h"
+#include "pages/page_table.h"
+#include "platform/platform.h"
+
+namespace veltrix::registry {
+class RegistrySession;
+}
+
+namespace veltrix::app {
+
+class FormModel;
+
+// What the window puts into effect for the program's look and behaviour.
+class WindowEffects {
+ public:
+  virtual ~WindowEffects() = default;
+  virtual void RemoveSkin() = 0;  // the plain platform look
+  virtual void ApplyBuiltInSkin() = 0;
+  // A skin file of the machine (path in Windows form); false when it cannot
+  // be read, and the look stays as it was.
+  virtual bool LoadSkinFile(const std::string& path) = 0;
+  virtual void SetMinimizeToTray(bool on) = 0;
+  virtual void SetHintsActive(bool on) = 0;
+  // Translucency at `level` (50..250, 255 opaque) when on.
+  virtual void SetTransparency(bool on, int level) = 0;
+  virtual void SetFadeIn(bool on) = 0;
+  // A page header image; nullptr leaves it empty.
+  virtual void SetPageImage(std::string_view image, const platform::IconImage* icon) = 0;
+};
+
+// The program's preferences as stored under ProductKey.
+struct Preferences {
+  bool minimize_to_tray = false;
+  bool show_hints = false;
+  bool alpha_blend = false;
+  bool animation = false;
+  double opacity = 200;
+};
+// Missing values read as off; a missing "Opacity" leaves 200. The key is
+// created when missing. Raises ERegistryException for a value of the wrong type.
+Preferences LoadPreferences(registry::RegistrySession& reg);
+void ApplyPreferences(const Preferences& prefs, WindowEffects& effects);
+// A skin file that exists is loaded; "None" removes the skin; anything else
+// ("", "Default", a file that is gone) gives the built-in skin.
+void PutSkinIntoEffect(const std::string& skin_file, platform::Files& files, WindowEffects& effects);
+
+// The page header images and the icon each takes from shell32.dll (by
+// resource id).
+struct PageIcon {
+  std::string_view image;
+  pages::PageId page;
+  int icon_id;
+};
+inline constexpr std::array<PageIcon, 16> PageIcons = {{
+    {"Image7", pages::PageIds::System, 16},          {"Image8", pages::PageIds::StartMenu, 40},
+    {"Image9", pages::PageIds::Explorer, 46},        {"Image10", pages::PageIds::Desktop, 35},
+    {"Image11", pages::PageIds::Logon, 45},          {"Image12", pages::PageIds::Miscellaneous, 22},
+    {"Image20", pages::PageIds::StartupManager, 21}, {"Image13", pages::PageIds::Uninstaller, 271},
+    {"Image15", pages::PageIds::DesignerXp, 47},     {"Image18", pages::PageIds::AppPaths, 25},
+    {"Image21", pages::PageIds::Icons, 250},         {"Image22", pages::PageIds::Drives, 9},
+    {"Image28", pages::PageIds::Settings, 274},      {"Image14", pages::PageIds::CleanupCenter, 33},
+    {"Image16", pages::PageIds::InternetExplorer, 512}, {"Image17", pages::PageIds::MediaPlayer, 277},
+}};
+inline constexpr std::string_view DiskCleanupImage = "Image26";  // first icon of cleanmgr.exe
+// The header image of a page; "" when it has none.
+std::string_view PageImageName(pages::PageId page);
+
+// The stored properties of the window-state file, read from and put back into
+// the form model's controls.
+class ModelProperties : public StoredProperties {
+ public:
+  explicit ModelProperties(FormModel& form) : form_(form) {}
+  std::optional<std::string> ReadProperty(std::string_view property) override;
+  void WriteProperty(std::string_view property, const std::string& text) override;
+
+ private:
+  FormModel& form_;
+};
+
+// Steps that belong to pages built elsewhere, run at the places fixed here.
+struct StartupHooks {
+  std::function<void()> show_windows_version;  // FormCreate step 6
+  std::function<void()> fill_system_info;      // FormCreate step 9
+  std::function<void()> load_filter_list;      // RestoreSavedSettings step 1
+  std::function<void()> save_filter_list;      // FormClose step 2
+};
+
+class StartupSequence {
+ public:
+  StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects);
+
+  StartupHooks hooks;
+
+  // FormCreate, in its order; step 10 (saved settings, then page icons) runs
+  // even when an earlier step fails. Failures go to the error handler.
+  void FormCreate();
+  // The first show: puts back the stored properties and returns the saved
+  // position; when no page was restored, the System page is shown. Later
+  // calls restore nothing.
+  std::optional<WindowRect> FormShow();
+  // What is saved when the window closes: the storage switches on, then the
+  // filter list, then "SkinFile"; the registry's pending changes are made
+  // durable last, whatever failed before.
+  void FormClose();
+  // When the window goes away: the window-state file, while the storage is on.
+  bool FormDestroy(const WindowPlacement& placement);
+
+  const std::string& ExeDir() const { return exe_dir_; }
+  const std::string& WindowsDir() const { return windows_dir_; }
+  const std::string& SystemDir() const { return system_dir_; }
+  const std::string& SkinFile() const { return skin_file_; }
+  // A skin picked while running; written at exit.
+  void SetSkinFile(std::string skin_file) { skin_file_ = std::move(skin_file); }
+  FormStorage& Storage() { return storage_; }
+
+  // Window-level commands that are not page commands.
+  void OpenHomePage();
+  void AboutWindows();
+
+ private:
+  void FillDriveLists();
+  void FillScreenFonts();
+  void RestoreSavedSettings();
+  void LoadPageIcons();
+  void Guarded(const std::function<void()>& step);
+
+  FormModel& form_;
+  platform::Platform& platform_;
+  WindowEffects& effects_;
+  ModelProperties properties_;
+  FormStorage storage_;
+  std::string exe_dir_;
+  std::string windows_dir_;
+  std::string system_dir_;
+  std::string skin_file_;
+};
+
+// A folder path without its trailing backslashes.
+std::string StripTrailingBackslashes(std::string path);
+
+}  // namespace veltrix::app

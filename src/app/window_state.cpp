@@ -1,0 +1,86 @@
+#include "app/window_state.h"
+
+#include <charconv>
+
+#include "app/ini_file.h"
+
+namespace veltrix::app {
+namespace {
+
+std::optional<int> ParseInt(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::string StoredPropertyKey(std::string_view property) {
+  std::string key(property);
+  if (const auto dot = key.find('.'); dot != std::string::npos) key[dot] = '_';
+  return key;
+}
+
+std::string FormatRect(const WindowRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+std::optional<WindowRect> ParseRect(std::string_view text) {
+  int v[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto n = ParseInt(text.substr(0, comma));
+    if (!n) return std::nullopt;
+    v[i] = *n;
+    text.remove_prefix(i < 3 ? comma + 1 : comma);
+  }
+  return WindowRect{v[0], v[1], v[2], v[3]};
+}
+
+FormStorage::FormStorage(platform::Files& files, StoredProperties& properties, ErrorSink on_error)
+    : files_(files), properties_(properties), on_error_(std::move(on_error)) {}
+
+std::optional<WindowRect> FormStorage::RestoreAtShow() {
+  if (!active_) return std::nullopt;
+  active_ = false;
+  if (ini_file_.empty()) return std::nullopt;
+  const std::optional<std::string> text = files_.ReadFile(ini_file_);
+  if (!text) return std::nullopt;
+  const IniFile ini = IniFile::Parse(*text);
+  for (const std::string_view property : StoredPropertyNames) {
+    const auto value = ini.Get(WindowStateSection, StoredPropertyKey(property));
+    if (!value) continue;
+    try {
+      properties_.WriteProperty(property, *value);
+    } catch (const std::exception& e) {
+      if (on_error_) on_error_(e);
+    }
+  }
+  std::optional<WindowRect> pos;
+  if (const auto norm = ini.Get(WindowStateSection, "NormPos")) pos = ParseRect(*norm);
+  if (pos && (pos->Width() <= 0 || pos->Height() <= 0)) pos.reset();
+  return pos;
+}
+
+bool FormStorage::SaveAtDestroy(const WindowPlacement& placement) {
+  if (!active_ || ini_file_.empty()) return false;
+  const std::optional<std::string> old = files_.ReadFile(ini_file_);
+  IniFile ini = IniFile::Parse(old ? *old : std::string());
+  const std::string_view s = WindowStateSection;
+  ini.Set(s, "FormVersion", "0");
+  ini.Set(s, "Flags", std::to_string(placement.flags));
+  ini.Set(s, "ShowCmd", std::to_string(placement.show_cmd));
+  ini.Set(s, "PixelsPerInch", std::to_string(placement.pixels_per_inch));
+  ini.Set(s, "MinMaxPos", FormatRect(placement.min_max));
+  ini.Set(s, "NormPos", FormatRect(placement.normal));
+  for (const std::string_view property : StoredPropertyNames) {
+    if (const auto value = properties_.ReadProperty(property)) ini.Set(s, StoredPropertyKey(property), *value);
+  }
+  return files_.WriteFile(ini_file_, ini.Serialize());
+}
+
+}  // namespace veltrix::app

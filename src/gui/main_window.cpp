@@ -1,0 +1,527 @@
+#include "gui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/form_model.h"
+#include "app/navigation.h"
+#include "app/window_geometry.h"
+#include "gui/app_icon.h"
+#include "gui/binder.h"
+#include "gui/page_forms.h"
+#include "ui/control.h"
+
+// The look's resources live in this static library; they join the program
+// when it first builds a window.
+static void InitResources() { Q_INIT_RESOURCE(veltrix); }
+
+namespace veltrix::gui {
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Controls kept centred in their parent on every resize: horizontally, and
+// vertically too where marked.
+struct Centred {
+  const char* name;
+  bool vertical;
+};
+constexpr Centred kCentred[] = {{"AboutPanel", true}, {"GroupBox1", false},  {"GroupBox3", false},
+                                {"GroupBox6", false}, {"GroupBox20", false}, {"GroupBox14", false},
+                                {"MPCheckList", false}};
+
+// The command bar, left to right; the Apply button's place follows the
+// window's width, the Exit button stays at the right edge.
+constexpr const char* kCommandButtons[] = {"BitBtn7", "SettingsBtn", "BitBtn9", "BitBtn10", "BitBtn5", "BitBtn8"};
+constexpr int kButtonWidth = 86;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 6;
+constexpr int kBarMargin = 8;
+
+constexpr const char* kCentresProperty = "veltrixCentres";
+constexpr const char* kFunctionKeys[] = {"F1", "F2", "F3", "F4"};
+
+QString SheetOfPage(pages::PageId id) {
+  const auto* info = pages::FindPage(id);
+  return info ? Q(info->sheet) : QString();
+}
+
+void Repolish(QWidget* w) {
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+}
+
+}  // namespace
+
+QString TrayHint() {
+  const QString pad(10, ' ');
+  return pad + WindowTitle + pad + "\nDouble-click to open\nRight-click for a menu";
+}
+
+MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(form), files_(files) {
+  InitResources();
+  setObjectName("Form1");
+  setWindowTitle(WindowTitle);
+  setWindowIcon(AppIcon());
+  platform_style_ = QApplication::style()->name();
+  binder_ = new Binder(form_.Controls(), this);
+
+  BuildMenus();
+  auto* central = new QWidget(this);
+  central->setObjectName("PageArea");
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(BuildButtonBar());
+  row->addWidget(BuildPages(), 1);
+  column->addLayout(row, 1);
+  column->addWidget(BuildCommandBar());
+  setCentralWidget(central);
+  BuildTray();
+
+  // The about page's two small pictures.
+  if (auto* picture = findChild<QLabel*>("AboutPicture1")) picture->setPixmap(AppIcon().pixmap(48, 48));
+  if (auto* picture = findChild<QLabel*>("AboutPicture2")) picture->setPixmap(AppIcon().pixmap(16, 16));
+  binder_->BindTree(this);
+  binder_->BindTree(tray_menu_);
+
+  auto& w = form_.Window();
+  w.pc1.Observe([this](ui::Control&, ui::Property p) {
+    if (p == ui::Property::ItemIndex) PageChanged();
+  });
+  w.Alwaysontop1.Observe([this](ui::Control& c, ui::Property p) {
+    if (p == ui::Property::Checked) SetStayOnTop(c.Checked());
+  });
+  form_.OnCloseRequest = [this] { close(); };
+  form_.OnRestoreRequest = [this] { RestoreFromTray(); };
+
+  for (const Centred& c : kCentred) {
+    if (auto* widget = findChild<QWidget*>(c.name); widget && widget->parentWidget())
+      widget->parentWidget()->setProperty(kCentresProperty, true);
+  }
+  qApp->installEventFilter(this);  // key preview, hints, and the parents of centred controls
+
+  resize(app::InitialClientWidth, app::InitialClientHeight);
+  setMinimumSize(app::MinimumClientWidth, app::MinimumClientHeight);
+  PageChanged();
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  form_.OnCloseRequest = nullptr;
+  form_.OnRestoreRequest = nullptr;
+}
+
+QAction* MainWindow::Action(std::string_view name, const QString& shortcut) {
+  auto* action = new QAction(this);
+  action->setObjectName(Q(name));
+  if (const ui::Control* c = form_.Controls().Find(name)) {
+    action->setText(Q(c->Caption()) + (shortcut.isEmpty() ? QString() : "\t" + shortcut));
+    action->setCheckable(c->Kind() == ui::ControlKind::MenuItem && c->AutoCheck());
+  }
+  return action;
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("Menu1");
+  auto add_menu = [&](std::string_view name) {
+    const ui::Control* c = form_.Controls().Find(name);
+    QMenu* menu = bar->addMenu(c ? Q(c->Caption()) : Q(name));
+    menu->setObjectName(Q(name) + "Menu");
+    menu->menuAction()->setObjectName(Q(name));
+    return menu;
+  };
+
+  QMenu* veltrix = add_menu("Veltrix1");
+  veltrix->addAction(Action("Apply1", "F2"));
+  veltrix->addAction(Action("Refresh1", "F3"));
+  veltrix->addAction(Action("Defaults1", "F4"));
+  veltrix->addSeparator();
+  veltrix->addAction(Action("Settings1"));
+  veltrix->addAction(Action("Alwaysontop1"));
+  veltrix->addSeparator();
+  veltrix->addAction(Action("Exit1"));
+
+  const auto items = app::NavigationItems();
+  for (int section = 0; section < 4; ++section) {
+    QMenu* menu = add_menu(app::SectionMenus[section]);
+    if (section == 3) {
+      menu->addAction(Action("Contents1", "F1"));
+      menu->addAction(Action("Homepage1"));
+      menu->addSeparator();
+    }
+    for (const auto& item : items) {
+      if (item.section != section) continue;
+      if (item.target == pages::PageIds::AppPaths) menu->addSeparator();
+      menu->addAction(Action(item.menu_item));
+    }
+  }
+
+  // The caption's minimize-to-tray button, at the menu bar's right end.
+  auto* tray_button = new QToolButton(bar);
+  tray_button->setObjectName("TrayButton");
+  tray_button->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+  tray_button->setToolTip("Minimize to tray");
+  tray_button->setAutoRaise(true);
+  connect(tray_button, &QToolButton::clicked, this, [this] { MinimizeToTray(); });
+  bar->setCornerWidget(tray_button, Qt::TopRightCorner);
+}
+
+QWidget* MainWindow::BuildButtonBar() {
+  auto* frame = new QFrame;
+  frame->setObjectName("ButtonBarFrame");
+  frame->setFixedWidth(app::ButtonBarWidth);
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(0, 0, 0, 0);
+  button_bar_ = new QToolBox(frame);
+  button_bar_->setObjectName("ButtonBar");
+  layout->addWidget(button_bar_);
+
+  auto add_item = [&](QVBoxLayout* section, std::string_view name) {
+    auto* button = new QPushButton;
+    button->setObjectName(Q(name));
+    button->setProperty("role", "bar");
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setCursor(Qt::PointingHandCursor);
+    if (const ui::Control* c = form_.Controls().Find(name)) button->setText(Q(c->Caption()));
+    section->addWidget(button);
+  };
+  for (int section = 0; section < 4; ++section) {
+    auto* page = new QWidget;
+    page->setObjectName(QString("ButtonBarSection%1").arg(section));
+    page->setProperty("role", "section");
+    auto* items = new QVBoxLayout(page);
+    items->setContentsMargins(0, 4, 0, 4);
+    items->setSpacing(0);
+    if (section == 3) {
+      add_item(items, "bbContents");
+      add_item(items, "bbHomePage");
+    }
+    for (const auto& item : app::NavigationItems()) {
+      if (item.section == section) add_item(items, item.bar_item);
+    }
+    items->addStretch(1);
+    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));
+  }
+  return frame;
+}
+
+QWidget* MainWindow::BuildSheet(const std::string& sheet, const std::string& caption, const std::string& title) {
+  auto* page = new QWidget;
+  page->setObjectName(QString::fromStdString(sheet));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(18, 12, 18, 10);
+  layout->setSpacing(8);
+  const auto* info = pages::FindPage(caption);
+  if (!title.empty()) {
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    if (info) {
+      auto* image = new QLabel;
+      image->setObjectName(Q(app::PageImageName(info->id)));
+      image->setFixedSize(32, 32);
+      image->setScaledContents(true);
+      image->hide();  // until it has an icon
+      header->addWidget(image);
+    }
+    auto* label = new QLabel(QString::fromStdString(title).trimmed());
+    label->setObjectName("Title" + QString::fromStdString(sheet));
+    label->setProperty("role", "title");
+    header->addWidget(label);
+    header->addStretch(1);
+    layout->addLayout(header);
+    auto* rule = new QFrame;
+    rule->setProperty("role", "rule");
+    rule->setFrameShape(QFrame::HLine);
+    layout->addWidget(rule);
+  }
+  if (info && pages::IsDiskCleanPage(info->id)) {
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName("DPageControl1");
+    for (const auto& sub : form_.Window().DPageControl1.Items()) {
+      auto* tab = new QWidget;
+      tab->setObjectName(QString::fromStdString(sub.caption));
+      tabs->addTab(tab, sub.sub_items.empty() ? QString() : QString::fromStdString(sub.sub_items[0]));
+    }
+    layout->addWidget(tabs, 1);
+  } else if (QWidget* content = CreatePageForm(caption, page)) {
+    layout->addWidget(content, 1);
+  } else {
+    layout->addStretch(1);
+  }
+  return page;
+}
+
+QWidget* MainWindow::BuildPages() {
+  pages_ = new QStackedWidget;
+  pages_->setObjectName("pc1");
+  for (const auto& sheet : form_.Window().pc1.Items()) {
+    const std::string caption = sheet.sub_items.size() > 0 ? sheet.sub_items[0] : "";
+    const std::string title = sheet.sub_items.size() > 1 ? sheet.sub_items[1] : "";
+    pages_->addWidget(BuildSheet(sheet.caption, caption, title));
+  }
+  return pages_;
+}
+
+QFrame* MainWindow::BuildCommandBar() {
+  command_bar_ = new QFrame;
+  command_bar_->setObjectName("CommandBar");
+  command_bar_->setFixedHeight(app::CommandBarHeight);
+  for (const char* name : kCommandButtons) {
+    auto* button = new QPushButton(command_bar_);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    if (const ui::Control* c = form_.Controls().Find(name)) button->setText(Q(c->Caption()));
+  }
+  return command_bar_;
+}
+
+void MainWindow::BuildTray() {
+  tray_menu_ = new QMenu(this);
+  tray_menu_->setObjectName("TrayMenu");
+  QAction* show_item = Action("ShowVeltrix1");
+  QFont bold = show_item->font();
+  bold.setBold(true);
+  show_item->setFont(bold);  // the default item
+  tray_menu_->addAction(show_item);
+  tray_menu_->addSeparator();
+  tray_menu_->addAction(Action("About2"));
+  tray_menu_->addAction(Action("Help2"));
+  tray_menu_->addSeparator();
+  tray_menu_->addAction(Action("CloseVeltrix1"));
+
+  tray_ = new QSystemTrayIcon(AppIcon(), this);
+  tray_->setObjectName("bsTrayIcon1");
+  tray_->setToolTip(TrayHint());
+  tray_->setContextMenu(tray_menu_);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) form_.Window().ShowVeltrix1.Click();
+  });
+}
+
+void MainWindow::PlaceCommandButtons() {
+  const int w = command_bar_->width();
+  const int top = (command_bar_->height() - kButtonHeight) / 2;
+  auto place = [&](const char* name, int left) {
+    if (auto* b = command_bar_->findChild<QPushButton*>(name)) b->setGeometry(left, top, kButtonWidth, kButtonHeight);
+  };
+  const int apply = app::ApplyButtonLeft(width());
+  place("BitBtn7", kBarMargin);
+  place("SettingsBtn", kBarMargin + kButtonWidth + kButtonGap);
+  place("BitBtn5", apply);
+  place("BitBtn10", apply - kButtonGap - kButtonWidth);
+  place("BitBtn9", apply - 2 * (kButtonGap + kButtonWidth));
+  place("BitBtn8", w - kBarMargin - kButtonWidth);
+}
+
+void MainWindow::CenterControls() {
+  for (const Centred& c : kCentred) {
+    auto* widget = findChild<QWidget*>(c.name);
+    if (!widget || !widget->parentWidget()) continue;
+    const QWidget* parent = widget->parentWidget();
+    const int left = app::CenteredOffset(parent->width(), widget->width());
+    const int top = c.vertical ? app::CenteredOffset(parent->height(), widget->height()) : widget->y();
+    widget->move(left, top);
+  }
+}
+
+void MainWindow::PageChanged() {
+  const int index = form_.Window().pc1.ItemIndex();
+  const auto& sheets = form_.Window().pc1.Items();
+  const QString sheet = index >= 0 && index < static_cast<int>(sheets.size())
+                            ? QString::fromStdString(sheets[static_cast<std::size_t>(index)].caption)
+                            : QString();
+  for (const auto& item : app::NavigationItems()) {
+    auto* button = findChild<QPushButton*>(Q(item.bar_item));
+    if (!button) continue;
+    const bool current = !sheet.isEmpty() && SheetOfPage(item.target) == sheet;
+    if (button->property("current").toBool() != current) {
+      button->setProperty("current", current);
+      Repolish(button);
+    }
+  }
+  CenterControls();
+}
+
+void MainWindow::SetStayOnTop(bool on) {
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (visible) show();  // changing the flag hides the window
+}
+
+void MainWindow::ShowFirstTime() {
+  std::optional<app::WindowRect> saved = startup_ ? startup_->FormShow() : std::nullopt;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QRect rect;
+  if (saved) {
+    rect = QRect(saved->left, saved->top, std::max(saved->Width(), app::MinimumClientWidth),
+                 std::max(saved->Height(), app::MinimumClientHeight));
+    // A position on a screen that is no longer there is not restored.
+    bool on_screen = false;
+    for (const QScreen* s : QGuiApplication::screens()) on_screen = on_screen || s->availableGeometry().intersects(rect);
+    if (!on_screen) rect = QRect();
+  }
+  if (rect.isNull()) {
+    rect = QRect(0, 0, app::InitialClientWidth, app::InitialClientHeight);
+    rect.moveCenter(area.center());
+  }
+  setGeometry(rect);
+  show();
+}
+
+app::WindowPlacement MainWindow::Placement() const {
+  app::WindowPlacement p;
+  const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+  p.normal = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  p.show_cmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+  p.pixels_per_inch = logicalDpiY();
+  return p;
+}
+
+void MainWindow::MinimizeToTray() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    showMinimized();  // no notification area: a plain minimize keeps the window reachable
+    return;
+  }
+  in_tray_ = true;
+  tray_->show();
+  hide();
+}
+
+void MainWindow::RestoreFromTray() {
+  if (in_tray_) {
+    in_tray_ = false;
+    tray_->hide();
+  }
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::RemoveSkin() {
+  qApp->setStyleSheet(QString());
+  qApp->setStyle(QStyleFactory::create(platform_style_));
+}
+
+void MainWindow::ApplyBuiltInSkin() {
+  QFile qss(":/veltrix/veltrix.qss");
+  if (!qss.open(QIODevice::ReadOnly)) return;
+  qApp->setStyle(QStyleFactory::create("Fusion"));
+  qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+}
+
+bool MainWindow::LoadSkinFile(const std::string& path) {
+  // A skin file is a style sheet laid over the built-in style.
+  const std::optional<std::string> text = files_.ReadFile(path);
+  if (!text || text->empty()) return false;
+  qApp->setStyle(QStyleFactory::create("Fusion"));
+  qApp->setStyleSheet(QString::fromStdString(*text));
+  return true;
+}
+
+void MainWindow::SetTransparency(bool on, int level) {
+  opacity_ = on ? std::clamp(level, 0, 255) / 255.0 : 1.0;
+  setWindowOpacity(opacity_);
+}
+
+void MainWindow::SetPageImage(std::string_view image, const platform::IconImage* icon) {
+  auto* label = findChild<QLabel*>(Q(image));
+  if (!label) return;
+  const QImage picture = icon ? ToImage(*icon) : QImage();
+  label->setPixmap(QPixmap::fromImage(picture));
+  label->setVisible(!picture.isNull());
+}
+
+void MainWindow::FinishClose() {
+  if (closing_) return;
+  closing_ = true;
+  tray_->hide();
+  if (startup_) startup_->FormClose();
+  if (on_closed) on_closed();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  FinishClose();
+  event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && minimize_to_tray_ && !in_tray_)
+    QTimer::singleShot(0, this, [this] { MinimizeToTray(); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceCommandButtons();
+  CenterControls();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  PlaceCommandButtons();
+  CenterControls();
+  if (!shown_once_) {
+    shown_once_ = true;
+    if (fade_in_) {
+      auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+      fade->setDuration(300);
+      fade->setStartValue(0.0);
+      fade->setEndValue(opacity_);
+      fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Resize:
+      if (watched->isWidgetType() && watched->property(kCentresProperty).toBool()) CenterControls();
+      break;
+    case QEvent::ToolTip:
+      if (!hints_active_) return true;
+      break;
+    case QEvent::KeyPress: {
+      // Key preview: the window sees F1-F4 before the focused control.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (!widget || widget->window() != this) break;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key >= Qt::Key_F1 && key <= Qt::Key_F4) {
+        form_.PreviewKey(kFunctionKeys[key - Qt::Key_F1]);
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace veltrix::gui

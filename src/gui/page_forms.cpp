@@ -1,0 +1,35 @@
+#include "gui/page_forms.h"
+
+#include <QWidget>
+#include <array>
+#include <utility>
+
+#include "ui_about_page.h"
+#include "ui_misc_page.h"
+
+namespace veltrix::gui {
+namespace {
+
+template <class Form>
+QWidget* Make(QWidget* parent) {
+  auto* widget = new QWidget(parent);
+  Form form;
+  form.setupUi(widget);  // the binder finds the widgets by name later
+  return widget;
+}
+
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 2> kForms = {{
+    {"misc", &Make<Ui::MiscPage>},
+    {"index", &Make<Ui::AboutPage>},
+}};
+
+}  // namespace
+
+QWidget* CreatePageForm(std::string_view caption, QWidget* parent) {
+  for (const auto& [name, make] : kForms) {
+    if (name == caption) return make(parent);
+  }
+  return nullptr;
+}
+
+}  // namespace veltrix::gui

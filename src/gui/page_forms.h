@@ -1,0 +1,13 @@
+#pragma once
+// The .ui form of each page, by page caption; pages without one are shown
+// empty under their title.
+#include <string_view>
+
+class QWidget;
+
+namespace veltrix::gui {
+
+// A new widget holding the page's form, or nullptr when the page has none.
+QWidget* CreatePageForm(std::string_view caption, QWidget* parent);
+
+}  // namespace veltrix::gui

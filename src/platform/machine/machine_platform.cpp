@@ -1,0 +1,50 @@
+#include "platform/machine/machine_platform.h"
+
+#include "platform/machine/exe_dir.h"
+#include "platform/machine/machine_dir.h"
+
+namespace veltrix::machine {
+
+std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::path& dir) {
+  return Open(dir, LaunchTools::FromHost(), std::make_unique<DetachedProcessStarter>());
+}
+
+std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::path& dir, LaunchTools tools,
+                                                       std::unique_ptr<ProcessStarter> starter) {
+  PrepareMachine(dir);
+  auto registry = MachineRegistry::Open(dir);
+  std::unique_ptr<MachinePlatform> machine(
+      new MachinePlatform(dir, std::move(registry), std::move(tools), std::move(starter)));
+  // Help, readme, licence and skins: a machine without them still runs, so a
+  // copy that fails is not fatal (the help command reports the missing page).
+  if (const auto resources = FindResources(); !resources.empty()) {
+    try {
+      InstallResources(resources, machine->paths_.ToHost(kExeDir));
+    } catch (const platform::PlatformError&) {
+      // No drive C: on this prefix: there is no program folder to fill.
+    }
+  }
+  return machine;
+}
+
+MachinePlatform::MachinePlatform(const std::filesystem::path& dir, std::unique_ptr<MachineRegistry> registry,
+                                 LaunchTools tools, std::unique_ptr<ProcessStarter> starter)
+    : paths_(dir),
+      registry_(std::move(registry)),
+      files_(paths_),
+      system_(paths_, *registry_),
+      shell_(paths_, *registry_, std::move(tools), std::move(starter)),
+      lock_(dir) {}
+
+platform::Platform MachinePlatform::View() {
+  platform::Platform view;
+  view.registry = registry_.get();
+  view.files = &files_;
+  view.shell = &shell_;
+  view.system = &system_;
+  view.instance_lock = &lock_;
+  view.exe_dir = std::string(kExeDir);
+  return view;
+}
+
+}  // namespace veltrix::machine

@@ -1,0 +1,46 @@
+#pragma once
+// The Linux machine as a whole: a Wine prefix (or a fresh default machine)
+// with its registry, files, shell, system facts and instance lock, and the
+// program's folder filled from the build's resources.
+#include <filesystem>
+#include <memory>
+
+#include "platform/machine/instance_lock.h"
+#include "platform/machine/machine_files.h"
+#include "platform/machine/machine_registry.h"
+#include "platform/machine/machine_shell.h"
+#include "platform/machine/machine_system.h"
+#include "platform/machine/win_paths.h"
+#include "platform/platform.h"
+
+namespace veltrix::machine {
+
+class MachinePlatform {
+ public:
+  // Makes `dir` a machine when it is missing or empty, opens its hives and
+  // fills the program's folder. Throws MachineDirError, std::runtime_error
+  // or registry::ERegistryException with the reason it cannot.
+  static std::unique_ptr<MachinePlatform> Open(const std::filesystem::path& dir);
+  // The same with the caller's launch tools and process starter (a front
+  // end that only reports launches, tests).
+  static std::unique_ptr<MachinePlatform> Open(const std::filesystem::path& dir, LaunchTools tools,
+                                               std::unique_ptr<ProcessStarter> starter);
+
+  // The seam the application runs on; valid while this object lives.
+  platform::Platform View();
+  MachineRegistry& Registry() { return *registry_; }
+  const WinPaths& Paths() const { return paths_; }
+
+ private:
+  MachinePlatform(const std::filesystem::path& dir, std::unique_ptr<MachineRegistry> registry, LaunchTools tools,
+                  std::unique_ptr<ProcessStarter> starter);
+
+  WinPaths paths_;
+  std::unique_ptr<MachineRegistry> registry_;
+  MachineFiles files_;
+  MachineSystem system_;
+  MachineShell shell_;
+  MachineInstanceLock lock_;
+};
+
+}  // namespace veltrix::machine

@@ -1,0 +1,100 @@
+#include "app/window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/ini_file.h"
+#include "support/memory_files.h"
+
+namespace veltrix::app {
+namespace {
+
+using testing::MemoryFiles;
+
+class MapProperties : public StoredProperties {
+ public:
+  std::map<std::string, std::string, std::less<>> values;
+  std::vector<std::string> written;
+  std::optional<std::string> ReadProperty(std::string_view p) override {
+    const auto it = values.find(p);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  void WriteProperty(std::string_view p, const std::string& text) override {
+    if (p == "ComboBox1.ItemIndex") throw std::runtime_error("'x' is not a valid integer value");
+    written.emplace_back(p);
+    values[std::string(p)] = text;
+  }
+};
+
+constexpr const char* kIni = "C:\\users\\u\\AppData\\Roaming\\Veltrix.ini";
+
+TEST(IniFile, KeepsForeignLinesAndMatchesNamesWithoutCase) {
+  IniFile ini = IniFile::Parse("; note\r\n[Other]\r\nA = 1 \r\n\r\n[setting]\r\npc1_ActivePage=TabSheet10\r\n");
+  EXPECT_EQ(ini.Get("Setting", "PC1_ACTIVEPAGE"), "TabSheet10");
+  EXPECT_EQ(ini.Get("other", "a"), "1");
+  EXPECT_EQ(ini.Get("Setting", "missing"), std::nullopt);
+  ini.Set("Setting", "pc1_ActivePage", "TabSheet17");
+  ini.Set("Other", "B", "x=y");
+  ini.Set("New", "K", "");
+  EXPECT_EQ(ini.Serialize(),
+            "; note\r\n[Other]\r\nA = 1 \r\nB=x=y\r\n\r\n[setting]\r\npc1_ActivePage=TabSheet17\r\n\r\n[New]\r\nK=\r\n");
+  EXPECT_EQ(IniFile::Parse(ini.Serialize()).Get("other", "b"), "x=y");
+}
+
+TEST(FormStorage, SavesAndRestoresPositionAndPropertiesAtTheFirstShowOnly) {
+  MemoryFiles files;
+  MapProperties props;
+  props.values = {{"ButtonBar.SectionIndex", "2"}, {"pc1.ActivePage", "TabSheet16"}, {"Alwaysontop1.Checked", "True"},
+                  {"ledit6.Text", "C:\\a b.ico"}};
+  FormStorage saving(files, props, nullptr);
+  saving.SetIniFileName(kIni);
+  saving.RestoreAtShow();  // nothing stored yet
+  EXPECT_FALSE(saving.SaveAtDestroy(WindowPlacement{}));  // off after the first show
+  saving.Activate();
+  WindowPlacement placement;
+  placement.normal = {100, 50, 800, 612};
+  ASSERT_TRUE(saving.SaveAtDestroy(placement));
+
+  const IniFile ini = IniFile::Parse(files.files[kIni]);
+  EXPECT_EQ(ini.Get("Setting", "FormVersion"), "0");
+  EXPECT_EQ(ini.Get("Setting", "NormPos"), "100,50,800,612");
+  EXPECT_EQ(ini.Get("Setting", "MinMaxPos"), "-1,-1,-1,-1");
+  EXPECT_EQ(ini.Get("Setting", "pc1_ActivePage"), "TabSheet16");
+  EXPECT_EQ(ini.Get("Setting", "ledit6_Text"), "C:\\a b.ico");
+  EXPECT_EQ(ini.Get("Setting", "CheckBox21_Checked"), std::nullopt);
+
+  MapProperties restored;
+  FormStorage loading(files, restored, nullptr);
+  loading.SetIniFileName(kIni);
+  EXPECT_EQ(loading.RestoreAtShow(), (WindowRect{100, 50, 800, 612}));
+  EXPECT_EQ(restored.written, (std::vector<std::string>{"ButtonBar.SectionIndex", "pc1.ActivePage", "ledit6.Text",
+                                                        "Alwaysontop1.Checked"}));
+  EXPECT_EQ(loading.RestoreAtShow(), std::nullopt);  // a later show restores nothing
+  EXPECT_EQ(restored.written.size(), 4u);
+}
+
+TEST(FormStorage, AFailingPropertyIsReportedAndTheRestStillRestore) {
+  MemoryFiles files;
+  files.files[kIni] = "[Setting]\nComboBox1_ItemIndex=x\nAlwaysontop1_Checked=False\nNormPos=1,2,x,4\n";
+  MapProperties props;
+  std::vector<std::string> errors;
+  FormStorage storage(files, props, [&](const std::exception& e) { errors.emplace_back(e.what()); });
+  storage.SetIniFileName(kIni);
+  EXPECT_EQ(storage.RestoreAtShow(), std::nullopt);  // an unreadable position is ignored
+  EXPECT_EQ(errors, std::vector<std::string>{"'x' is not a valid integer value"});
+  EXPECT_EQ(props.values["Alwaysontop1.Checked"], "False");
+}
+
+TEST(FormStorage, MissingFileRestoresNothing) {
+  MemoryFiles files;
+  MapProperties props;
+  FormStorage storage(files, props, nullptr);
+  storage.SetIniFileName(kIni);
+  EXPECT_EQ(storage.RestoreAtShow(), std::nullopt);
+  EXPECT_TRUE(props.written.empty());
+}
+
+}  // namespace
+}  // namespace veltrix::app

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolBox>
+#include <QPushButton>
+
+#include "app/form_model.h"
+#include "app/ini_file.h"
+#include "gui/veltrix_app.h"
+#include "gui_test_platform.h"
+#include "platform/registry/registry_text.h"
+#include "ui/control.h"
+#include "ui/queued_dialogs.h"
+
+namespace veltrix::testing {
+namespace {
+
+using registry::Root;
+constexpr const char* kIniPath = "C:\\users\\tester\\AppData\\Roaming\\Veltrix.ini";
+constexpr const char* kExplorerPolicies = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A fresh system keeps its menu delay under the desktop key.
+    machine.registry.Create(Root::CurrentUser, "Control Panel\\Desktop")
+        ->SetValue("MenuShowDelay", registry::RegValue{registry::ValueType::Sz, registry::EncodeRegString("400")});
+  }
+  std::unique_ptr<gui::VeltrixApp> Start() {
+    machine.lock.Release();
+    auto app = gui::VeltrixApp::Start(machine.platform, [this](const std::string& t) { notices.push_back(t); },
+                                      &dialogs);
+    if (app) QTest::qWait(0);
+    return app;
+  }
+  template <class W>
+  W* Find(gui::VeltrixApp& app, const char* name) {
+    W* w = app.Window().findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString ShownSheet(gui::VeltrixApp& app) { return Find<QStackedWidget>(app, "pc1")->currentWidget()->objectName(); }
+  std::vector<bool> Commands(gui::VeltrixApp& app) {
+    std::vector<bool> out;
+    for (const char* name : {"BitBtn9", "BitBtn10", "BitBtn5"}) out.push_back(Find<QPushButton>(app, name)->isEnabled());
+    for (const char* name : {"Defaults1", "Refresh1", "Apply1"}) out.push_back(Find<QAction>(app, name)->isEnabled());
+    return out;
+  }
+  std::optional<std::uint32_t> Dword(Root root, std::string_view key, std::string_view name) {
+    auto k = machine.registry.Open(root, key, registry::Access::Read);
+    if (!k) return std::nullopt;
+    const auto v = k->QueryValue(name);
+    if (!v || v->data.size() != 4) return std::nullopt;
+    return v->data[0] | (v->data[1] << 8) | (v->data[2] << 16) | (static_cast<std::uint32_t>(v->data[3]) << 24);
+  }
+
+  TestMachine machine;
+  ui::QueuedDialogs dialogs;
+  std::vector<std::string> notices;
+};
+
+TEST_F(MainWindowTest, FirstStartShowsTheSystemPageCentredAtItsInitialSize) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(ShownSheet(*app), "TabSheet2");
+  EXPECT_EQ(app->Form().CurrentPageId(), 1);
+  EXPECT_EQ(app->Window().size(), QSize(692, 528));
+  EXPECT_EQ(app->Window().minimumSize(), QSize(692, 528));
+  EXPECT_EQ(app->Window().windowTitle(), "Veltrix");
+  EXPECT_EQ(Find<QPushButton>(*app, "BitBtn5")->toolTip(), "Apply changes on current page\nShortcut: F2");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MainWindowTest, MenuAndButtonsBarShowPagesAndSetTheCommands) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  Find<QAction>(*app, "Miscellaneous1")->trigger();
+  EXPECT_EQ(ShownSheet(*app), "TabSheet10");
+  EXPECT_EQ(app->Form().CurrentPageId(), 11);
+  EXPECT_EQ(Commands(*app), std::vector<bool>(6, true));
+  EXPECT_TRUE(Find<QPushButton>(*app, "bbMiscellaneous")->property("current").toBool());
+
+  QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+  EXPECT_EQ(ShownSheet(*app), "TabSheet17");
+  EXPECT_EQ(Commands(*app), (std::vector<bool>{false, true, false, false, true, false}));
+  EXPECT_FALSE(Find<QPushButton>(*app, "bbMiscellaneous")->property("current").toBool());
+
+  QTest::mouseClick(Find<QPushButton>(*app, "bbAbout"), Qt::LeftButton);
+  EXPECT_EQ(app->Form().CurrentPageId(), 15);
+  EXPECT_EQ(Commands(*app), std::vector<bool>(6, false));
+  EXPECT_EQ(Find<QLabel>(*app, "HLabel10")->text().toStdString(), "Version 0.1.0");
+
+  QTest::mouseClick(Find<QPushButton>(*app, "SettingsBtn"), Qt::LeftButton);
+  EXPECT_EQ(ShownSheet(*app), "SettingsSheet");
+}
+
+TEST_F(MainWindowTest, ApplyOnTheMiscellaneousPageWritesTheHiveAndReportsSuccess) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  Find<QAction>(*app, "Miscellaneous1")->trigger();
+  auto* box = Find<QCheckBox>(*app, "CheckBox11");
+  ASSERT_FALSE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(app->Form().Controls().Find("CheckBox11")->Checked());
+
+  QTest::mouseClick(Find<QPushButton>(*app, "BitBtn5"), Qt::LeftButton);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Changes applied successfully.");
+  EXPECT_EQ(dialogs.messages[0].kind, ui::MessageKind::Information);
+  EXPECT_EQ(Dword(Root::CurrentUser, kExplorerPolicies, "NoFileMenu"), 1u);
+  EXPECT_EQ(Dword(Root::CurrentUser, kExplorerPolicies, "NoDrives"), 0u);
+
+  // F4 puts the defaults back into the widgets; F2 writes them.
+  QTest::keyClick(box, Qt::Key_F4);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(Find<QSpinBox>(*app, "SpinEdit1")->value(), 400);
+  QTest::keyClick(&app->Window(), Qt::Key_F2);
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(Dword(Root::CurrentUser, kExplorerPolicies, "NoFileMenu"), 0u);
+}
+
+TEST_F(MainWindowTest, DisabledCommandKeysDoNothing) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+  QTest::keyClick(&app->Window(), Qt::Key_F2);
+  QTest::keyClick(&app->Window(), Qt::Key_F4);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(machine.registry.Open(Root::CurrentUser, kExplorerPolicies, registry::Access::Read));
+  QTest::keyClick(&app->Window(), Qt::Key_F1);  // Help stays enabled
+  ASSERT_EQ(machine.shell.launched.size(), 1u);
+  EXPECT_EQ(machine.shell.launched[0].target, "C:\\Program Files\\Veltrix\\Help\\index.html");
+}
+
+TEST_F(MainWindowTest, ModelAndWidgetsFollowEachOtherWithoutEcho) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  Find<QAction>(*app, "Miscellaneous1")->trigger();
+  ui::Control& model = *app->Form().Controls().Find("SpinEdit1");
+  int changes = 0;
+  model.OnChange = [&] { ++changes; };
+  auto* spin = Find<QSpinBox>(*app, "SpinEdit1");
+  model.SetValue(8000);  // clamped by the model, shown by the widget
+  EXPECT_EQ(spin->value(), 5000);
+  EXPECT_EQ(changes, 1);
+  spin->setValue(1200);  // as typed
+  EXPECT_EQ(model.Value(), 1200);
+  EXPECT_EQ(changes, 2);
+  app->Form().Controls().Find("CheckBox19")->SetEnabled(false);
+  EXPECT_FALSE(Find<QCheckBox>(*app, "CheckBox19")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ResizeKeepsApplyAtHalfWidthPlus70AndGroupsCentred) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  Find<QAction>(*app, "Miscellaneous1")->trigger();
+  app->Window().resize(900, 600);
+  QTest::qWait(0);
+  EXPECT_EQ(Find<QPushButton>(*app, "BitBtn5")->x(), 900 / 2 + 70);
+  auto* group = Find<QWidget>(*app, "GroupBox3");
+  EXPECT_EQ(group->x(), group->parentWidget()->width() / 2 - group->width() / 2);
+  auto* exit = Find<QPushButton>(*app, "BitBtn8");
+  EXPECT_EQ(exit->x() + exit->width(), 900 - 8);
+}
+
+TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
+  {
+    auto app = Start();
+    ASSERT_TRUE(app);
+    QTest::mouseClick(Find<QPushButton>(*app, "bbStartUpManager"), Qt::LeftButton);
+    Find<QToolBox>(*app, "ButtonBar")->setCurrentIndex(2);
+    app->Window().setGeometry(40, 30, 720, 560);
+    Find<QAction>(*app, "Alwaysontop1")->trigger();
+    EXPECT_TRUE(app->Window().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Find<QAction>(*app, "Exit1")->trigger();
+  }
+  const app::IniFile ini = app::IniFile::Parse(machine.files.files[kIniPath]);
+  EXPECT_EQ(ini.Get("Setting", "pc1_ActivePage"), "TabSheet16");
+  EXPECT_EQ(ini.Get("Setting", "ButtonBar_SectionIndex"), "2");
+  EXPECT_EQ(ini.Get("Setting", "Alwaysontop1_Checked"), "True");
+  EXPECT_EQ(ini.Get("Setting", "NormPos"), "40,30,760,590");
+
+  auto again = Start();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ShownSheet(*again), "TabSheet16");
+  EXPECT_EQ(again->Form().CurrentPageId(), 13);
+  EXPECT_EQ(Find<QToolBox>(*again, "ButtonBar")->currentIndex(), 2);
+  EXPECT_EQ(again->Window().geometry(), QRect(40, 30, 720, 560));
+  EXPECT_TRUE(Find<QAction>(*again, "Alwaysontop1")->isChecked());
+}
+
+TEST_F(MainWindowTest, ASecondCopyIsRefusedWithThePlainNotice) {
+  auto first = Start();
+  ASSERT_TRUE(first);
+  NamedLock other_process;
+  platform::Platform second_platform = machine.platform;
+  second_platform.instance_lock = &other_process;
+  auto second = gui::VeltrixApp::Start(second_platform, [this](const std::string& t) { notices.push_back(t); },
+                                       &dialogs);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(notices, std::vector<std::string>{"Veltrix is already running!"});
+  EXPECT_TRUE(first->Window().isVisible());
+}
+
+TEST_F(MainWindowTest, HomePageAboutLinksAndTrayMenu) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  Find<QAction>(*app, "Homepage1")->trigger();
+  Find<QAction>(*app, "About2")->trigger();  // from the tray: back, then the about page
+  EXPECT_EQ(app->Form().CurrentPageId(), 15);
+  emit Find<QLabel>(*app, "Label24")->linkActivated("#");
+  ASSERT_EQ(machine.shell.launched.size(), 2u);
+  EXPECT_EQ(machine.shell.launched[0].verb, "open");
+  EXPECT_EQ(machine.shell.launched[0].target, "https://veltrix.example.org/");
+  EXPECT_EQ(machine.shell.launched[1].target, "C:\\Program Files\\Veltrix\\readme.txt");
+  EXPECT_EQ(app->Window().TrayIcon()->toolTip(),
+            "          Veltrix          \nDouble-click to open\nRight-click for a menu");
+}
+
+TEST_F(MainWindowTest, SkinAndPreferencesComeFromTheProductKey) {
+  {
+    auto k = machine.registry.Create(Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix");
+    k->SetValue("SkinFile", registry::RegValue{registry::ValueType::Sz, registry::EncodeRegString("None")});
+    k->SetValue("MinimizeToTray", registry::RegValue{registry::ValueType::Dword, {1, 0, 0, 0}});
+  }
+  auto app = Start();
+  ASSERT_TRUE(app);
+  EXPECT_TRUE(qApp->styleSheet().isEmpty());
+  EXPECT_TRUE(app->Window().MinimizesToTray());
+  EXPECT_FALSE(app->Window().HintsActive());  // "ShowHints" missing reads as off
+  app->Startup().SetSkinFile("Default");
+  app.reset();
+  auto k = machine.registry.Open(Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix", registry::Access::Read);
+  ASSERT_TRUE(k);
+  EXPECT_EQ(registry::DecodeRegString(k->QueryValue("SkinFile")->data), "Default");
+  auto again = Start();
+  EXPECT_FALSE(qApp->styleSheet().isEmpty());  // the built-in look
+}
+
+}  // namespace
+}  // namespace veltrix::testing
