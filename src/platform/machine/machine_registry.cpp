@@ -238,8 +238,10 @@ std::unique_ptr<BackendKey> MachineRegistry::Create(Root root, std::string_view 
   // Look first: nothing may change in memory while Wine owns the registry.
   Place p = Walk(m->hive, m->parts, false, true, nullptr, hops);
   if (p.key && !p.hive->writable) return nullptr;
-  if (!p.key || !p.key->is_volatile) RefuseWhileWineRuns();
+  // Opening a key that exists changes nothing (its writes are refused one
+  // by one), so pages can still be read while Wine runs.
   if (!p.key) {
+    RefuseWhileWineRuns();
     hops = 0;
     p = Walk(m->hive, m->parts, true, true, nullptr, hops);
     if (!p.key || !p.hive->writable) return nullptr;

@@ -1,0 +1,122 @@
+// veltrix-cli against `wine64 reg query` on the same Wine prefix, with Wine
+// already running, measured side by side in one run.
+//
+//   bench_cli [--prefix DIR] [--runs N]
+//
+// Without --prefix a fresh prefix is made with `wineboot -i` in a temporary
+// folder (and removed afterwards). The prefix's wineserver is started
+// persistent (`wineserver -p`) and warmed by one `reg query` before timing;
+// it is stopped at the end when this program started it. Veltrix only reads
+// here, which it may do while Wine runs.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+
+// Runs argv with stdout and stderr discarded; returns the exit status.
+int Run(std::vector<std::string> argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double Seconds(const std::vector<std::string>& argv, int& status) {
+  auto start = std::chrono::steady_clock::now();
+  status = Run(argv);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string prefix;
+  int runs = 20;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--prefix" && i + 1 < argc) {
+      prefix = argv[++i];
+    } else if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: bench_cli [--prefix DIR] [--runs N]\n");
+      return 2;
+    }
+  }
+  if (!fs::exists(kWine)) {
+    std::fprintf(stderr, "bench_cli: %s is missing (install wine64)\n", kWine);
+    return 1;
+  }
+  bool made_prefix = prefix.empty();
+  if (made_prefix) prefix = (fs::temp_directory_path() / ("veltrix-bench-" + std::to_string(getpid()))).string();
+  setenv("WINEPREFIX", prefix.c_str(), 1);
+  setenv("WINEDEBUG", "-all", 1);
+  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+  if (made_prefix) {
+    std::printf("making a Wine prefix in %s (wineboot -i)...\n", prefix.c_str());
+    std::fflush(stdout);
+    if (Run({"wineboot", "-i"}) != 0) {
+      std::fprintf(stderr, "bench_cli: wineboot -i failed\n");
+      return 1;
+    }
+  }
+  // Wine running: a persistent server, warmed by one query.
+  const bool started_server = Run({"wineserver", "-p"}) == 0;
+  const std::vector<std::string> wine = {kWine, "reg", "query", "HKCU\\Control Panel\\Desktop", "/v", "MenuShowDelay"};
+  const std::vector<std::string> veltrix = {VELTRIX_CLI, "--machine", prefix, "-e", "show misc; dump"};
+  int status = 0;
+  Seconds(wine, status);
+  if (status != 0) std::fprintf(stderr, "bench_cli: warning: wine reg query exited %d\n", status);
+  Seconds(veltrix, status);
+  if (status != 0) {
+    std::fprintf(stderr, "bench_cli: veltrix-cli exited %d\n", status);
+    return 1;
+  }
+
+  std::vector<double> t_veltrix, t_wine;
+  for (int i = 0; i < runs; ++i) {  // interleaved, so both see the same machine load
+    t_veltrix.push_back(Seconds(veltrix, status));
+    t_wine.push_back(Seconds(wine, status));
+  }
+  double v = Median(t_veltrix), w = Median(t_wine);
+  std::printf("runs: %d each, Wine running on %s\n", runs, prefix.c_str());
+  std::printf("veltrix-cli -e 'show misc; dump'       median %8.2f ms\n", v * 1e3);
+  std::printf("wine64 reg query (one value)           median %8.2f ms\n", w * 1e3);
+  std::printf("ratio (wine64 reg query / veltrix-cli): %.1fx (target >= 10x)\n", w / v);
+
+  if (started_server) Run({"wineserver", "-k"});
+  if (made_prefix) {
+    Run({"wineserver", "-w"});
+    std::error_code ignored;
+    fs::remove_all(prefix, ignored);
+  }
+  return 0;
+}

@@ -1,0 +1,78 @@
+#include "app/control_dump.h"
+
+#include "app/json_lines.h"
+
+namespace veltrix::app {
+
+namespace {
+using ui::ControlKind;
+
+std::string Array(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ',';
+    out += JsonString(texts[i]);
+  }
+  return out + "]";
+}
+
+std::string Rows(const ui::Control& c, bool sub_items, bool checks) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < c.Items().size(); ++i) {
+    const auto& item = c.Items()[i];
+    JsonObject row;
+    row.Add("caption", item.caption);
+    if (sub_items) row.AddRaw("sub_items", Array(item.sub_items));
+    if (checks) row.Add("checked", item.checked);
+    if (i) out += ',';
+    out += row.Str();
+  }
+  return out + "]";
+}
+}  // namespace
+
+std::string ControlStateJson(const ui::Control& c) {
+  JsonObject o;
+  o.Add("kind", KindName(c.Kind()));
+  if (!c.Caption().empty()) o.Add("caption", c.Caption());
+  switch (c.Kind()) {
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      o.Add("checked", c.Checked());
+      break;
+    case ControlKind::MenuItem:
+      if (c.AutoCheck() || c.Checked()) o.Add("checked", c.Checked());
+      break;
+    case ControlKind::Edit:
+    case ControlKind::Memo:
+      o.Add("text", c.Text());
+      break;
+    case ControlKind::SpinEdit:
+      o.Add("value", c.Value()).Add("min", c.Min()).Add("max", c.Max());
+      break;
+    case ControlKind::ComboBox:
+      o.Add("text", c.Text()).AddRaw("items", Array(c.ItemCaptions())).Add("item_index", c.ItemIndex());
+      break;
+    case ControlKind::RadioGroup:
+    case ControlKind::ListBox:
+    case ControlKind::PageControl:
+      o.AddRaw("items", Array(c.ItemCaptions())).Add("item_index", c.ItemIndex());
+      break;
+    case ControlKind::CheckListBox:
+      o.AddRaw("items", Rows(c, false, true)).Add("item_index", c.ItemIndex());
+      break;
+    case ControlKind::ListView:
+      o.AddRaw("rows", Rows(c, true, true)).Add("item_index", c.ItemIndex());
+      break;
+    case ControlKind::Panel:
+      if (!c.Items().empty()) o.AddRaw("items", Array(c.ItemCaptions())).Add("item_index", c.ItemIndex());
+      break;
+    default:
+      break;
+  }
+  o.Add("enabled", c.Enabled()).Add("visible", c.Visible());
+  if (!c.Hint().empty()) o.Add("hint", c.Hint());
+  return o.Str();
+}
+
+}  // namespace veltrix::app

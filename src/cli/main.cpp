@@ -1,0 +1,193 @@
+// veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT…'] [SCRIPT | -]
+//
+// Runs the statements against the form model on the chosen machine and
+// prints what the program shows as JSON Lines. Exit status: 0 when the script
+// ran to its end; 2 for a script that cannot run (reason on stderr, nothing
+// written); 1 when the machine cannot be used or its registry not saved.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/form_model.h"
+#include "app/script_runner.h"
+#include "platform/platform.h"
+#include "platform/registry/registry_session.h"
+#include "ui/queued_dialogs.h"
+
+#ifdef _WIN32
+#include "platform/win32/win32_platform.h"
+#else
+#include "platform/machine/machine_dir.h"
+#include "platform/machine/machine_platform.h"
+#endif
+
+namespace {
+
+using namespace veltrix;
+
+constexpr const char* kUsage =
+    "usage: veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT...'] [SCRIPT | -]\n";
+
+struct Options {
+  std::optional<std::filesystem::path> machine;
+  bool dry_launch = false;
+  std::vector<std::string> inline_scripts;
+  std::optional<std::string> script_file;  // "-" is standard input
+};
+
+struct UsageError {
+  std::string reason;
+};
+
+Options ParseArgs(int argc, char** argv) {
+  Options o;
+  auto value = [&](int& i, std::string_view opt) -> std::string {
+    if (i + 1 >= argc) throw UsageError{std::string(opt) + " needs a value"};
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--machine") {
+      o.machine = value(i, arg);
+    } else if (arg.starts_with("--machine=")) {
+      o.machine = arg.substr(10);
+    } else if (arg == "--dry-launch") {
+      o.dry_launch = true;
+    } else if (arg == "-e") {
+      o.inline_scripts.push_back(value(i, arg));
+    } else if (arg == "-h" || arg == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (arg != "-" && arg.starts_with("-")) {
+      throw UsageError{"unknown option \"" + arg + "\""};
+    } else if (o.script_file) {
+      throw UsageError{"more than one script: \"" + arg + "\""};
+    } else {
+      o.script_file = arg;
+    }
+  }
+  if (o.machine && o.machine->empty()) throw UsageError{"--machine needs a folder"};
+#ifdef _WIN32
+  if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
+#endif
+  return o;
+}
+
+std::vector<app::Statement> ReadScript(const Options& o) {
+  std::vector<app::Statement> script;
+  auto append = [&](std::vector<app::Statement> part) {
+    for (auto& s : part) {
+      s.number = static_cast<int>(script.size()) + 1;
+      script.push_back(std::move(s));
+    }
+  };
+  for (const auto& text : o.inline_scripts) append(app::ParseScript(text, true));
+  if (o.script_file) {
+    std::string text;
+    if (*o.script_file == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+      std::ifstream in(*o.script_file, std::ios::binary);
+      if (!in) throw UsageError{"cannot read the script \"" + *o.script_file + "\""};
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    append(app::ParseScript(text, false));
+  }
+  return script;
+}
+
+#ifdef _WIN32
+// On Windows the machine is the running system itself.
+struct Machine {
+  platform::win32::Win32Platform system;
+  platform::Platform View() { return system.Get(); }
+  registry::RegistryBackend& Registry() { return system.Registry(); }
+};
+std::unique_ptr<Machine> OpenMachine(const Options&) { return std::make_unique<Machine>(); }
+#else
+// The machine chosen by --machine, WINEPREFIX or the default folder.
+struct Machine {
+  std::unique_ptr<machine::MachinePlatform> prefix;
+  platform::Platform View() { return prefix->View(); }
+  registry::RegistryBackend& Registry() { return prefix->Registry(); }
+};
+std::unique_ptr<Machine> OpenMachine(const Options& options) {
+  auto m = std::make_unique<Machine>();
+  m->prefix = machine::MachinePlatform::Open(machine::ChooseMachineDir(options.machine));
+  return m;
+}
+#endif
+
+int Fail(int status, const std::string& reason) {
+  std::cout.flush();
+  std::cerr << "veltrix-cli: " << reason << '\n';
+  return status;
+}
+
+int Run(const Options& options, const std::vector<app::Statement>& script) {
+  std::unique_ptr<Machine> machine;
+  try {
+    machine = OpenMachine(options);
+  } catch (const std::exception& e) {
+    return Fail(1, std::string("cannot use the machine: ") + e.what());
+  }
+
+  int status = 0;
+  {
+    ui::QueuedDialogs dialogs;
+    platform::Platform platform = machine->View();
+    registry::RegistrySession session(machine->Registry());
+    app::FormModel form(session, dialogs, platform);
+    app::ScriptRunner runner(form, dialogs, std::cout);
+    app::ReportingShell shell(platform.shell, options.dry_launch,
+                              [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
+    platform.shell = &shell;
+    try {
+      runner.Run(script);
+    } catch (const app::ScriptError& e) {
+      status = Fail(2, e.what());
+    }
+    // Shutdown: the session's open key is closed (which saves it) and the
+    // session freed; a save that fails is reported below.
+    try {
+      session.CloseKey();
+    } catch (const std::exception& e) {
+      return Fail(1, std::string("the registry could not be saved: ") + e.what());
+    }
+  }
+  try {
+    machine->Registry().Flush();
+  } catch (const std::exception& e) {
+    return Fail(1, std::string("the registry could not be saved: ") + e.what());
+  }
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  Options options;
+  std::vector<app::Statement> script;
+  try {
+    options = ParseArgs(argc, argv);
+    script = ReadScript(options);
+  } catch (const UsageError& e) {
+    return Fail(2, e.reason + " (see --help)");
+  } catch (const app::ScriptError& e) {
+    return Fail(2, e.what());
+  }
+  try {
+    return Run(options, script);
+  } catch (const std::exception& e) {
+    return Fail(1, e.what());
+  }
+}

@@ -1,0 +1,274 @@
+// veltrix-cli end to end: scripts run on real machine folders, and the hive
+// files are read back afterwards.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine_registry.h"
+#include "platform/registry/registry_session.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace veltrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using registry::Root;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `argv` with stdin from `input`; `env` entries are added to (or
+// replace) the environment.
+Result RunChild(std::vector<std::string> argv, const std::string& input = "",
+                const std::map<std::string, std::string>& env = {}) {
+  TempFolder io;
+  const auto in = io.Write("in", input), out = io / "out", err = io / "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!env.contains(entry.substr(0, entry.find('=')))) env_strings.push_back(entry);
+  }
+  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  std::vector<char*> args, envp;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  Result r;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  r.out = ReadWholeFile(out);
+  r.err = ReadWholeFile(err);
+  return r;
+}
+
+Result Cli(const fs::path& machine, const std::string& script, std::vector<std::string> extra = {}) {
+  std::vector<std::string> argv = {VELTRIX_CLI, "--machine", machine.string()};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  argv.insert(argv.end(), {"-e", script});
+  return RunChild(argv);
+}
+
+// Reads a value back from the machine's hive files, as a new program would.
+struct Readback {
+  std::unique_ptr<machine::MachineRegistry> backend;
+  std::unique_ptr<registry::RegistrySession> reg;
+  explicit Readback(const fs::path& dir)
+      : backend(machine::MachineRegistry::Open(dir)), reg(std::make_unique<registry::RegistrySession>(*backend)) {}
+  std::optional<std::int32_t> Dword(Root root, std::string_view key, std::string_view name) {
+    reg->SetRootKey(root);
+    if (!reg->OpenKey(key, false) || !reg->ValueExists(name)) return std::nullopt;
+    auto n = reg->ReadInteger(name);
+    reg->CloseKey();
+    return n;
+  }
+  std::optional<std::string> String(Root root, std::string_view key, std::string_view name) {
+    reg->SetRootKey(root);
+    if (!reg->OpenKey(key, false) || !reg->ValueExists(name)) return std::nullopt;
+    auto s = reg->ReadString(name);
+    reg->CloseKey();
+    return s;
+  }
+};
+
+constexpr const char* kExplorer = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+constexpr const char* kNetwork = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Network";
+constexpr const char* kDesktop = "\\Control Panel\\Desktop";
+constexpr const char* kCdrom = "\\SYSTEM\\CurrentControlSet\\Services\\Cdrom";
+constexpr const char* kWinLogon = "\\software\\microsoft\\windows NT\\Currentversion\\WinLogon";
+constexpr const char* kSuccess =
+    R"({"event":"message","kind":"information","text":"Changes applied successfully.","buttons":"ok","answer":"ok"})";
+
+std::map<std::string, std::string> Hives(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (auto name : {"system.reg", "user.reg", "userdef.reg"}) out[name] = ReadWholeFile(dir / name);
+  return out;
+}
+
+TEST(VeltrixCli, ApplyOnAFreshMachineLandsInItsHiveFiles) {
+  TempFolder tmp;
+  const auto dir = tmp / "new-machine";  // does not exist yet
+  auto r = Cli(dir, "show misc; set CheckBox11 on; set CheckBox18 on; set SpinEdit1 8000; set CheckBox4 on; "
+                    "set CheckBox5 on; command apply");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(kSuccess) + "\n");
+  EXPECT_EQ(r.err, "");
+  for (auto name : {"system.reg", "user.reg", "userdef.reg"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
+
+  Readback back(dir);
+  EXPECT_EQ(back.Dword(Root::CurrentUser, kExplorer, "NoFileMenu"), 1);
+  EXPECT_EQ(back.Dword(Root::CurrentUser, kExplorer, "NoDrives"), 0);
+  EXPECT_EQ(back.Dword(Root::CurrentUser, kNetwork, "NoPrintSharing"), 1);
+  EXPECT_EQ(back.String(Root::CurrentUser, kDesktop, "MenuShowDelay"), "5000");
+  EXPECT_EQ(back.Dword(Root::LocalMachine, kCdrom, "AutoRun"), 0);
+  EXPECT_EQ(back.String(Root::LocalMachine, kWinLogon, "ShutdownWithoutLogon"), "1");
+  EXPECT_NE(ReadWholeFile(dir / "user.reg").find("\"NoFileMenu\"=dword:00000001"), std::string::npos);
+
+  // A second run loads what the first one wrote.
+  r = Cli(dir, "show misc; dump CheckBox11 CheckBox4 CheckBox5 SpinEdit1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (auto expected : {R"("CheckBox11":{"kind":"checkbox","caption":"Hide File menu in Explorer","checked":true)",
+                        R"("CheckBox4":{"kind":"checkbox","caption":"Turn off CD autorun","checked":true)",
+                        R"("CheckBox5":{"kind":"checkbox","caption":"Show shutdown button on Welcome","checked":true)",
+                        R"("value":5000)"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(VeltrixCli, AppliesToARealWinePrefix) {
+  TempFolder tmp;
+  const auto dir = tmp / "prefix";
+  fs::copy(fs::path(VELTRIX_FIXTURES_DIR) / "wine-8.0-prefix", dir, fs::copy_options::recursive);
+  auto r = Cli(dir, "show misc; command defaults; set CheckBox16 on; command apply");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(kSuccess) + "\n");
+  Readback back(dir);
+  EXPECT_EQ(back.Dword(Root::CurrentUser, "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System",
+                       "DisableTaskMgr"),
+            1);
+  EXPECT_EQ(back.String(Root::CurrentUser, kDesktop, "MenuShowDelay"), "400");
+  EXPECT_EQ(back.Dword(Root::LocalMachine, kCdrom, "AutoRun"), 1);
+}
+
+TEST(VeltrixCli, BadScriptsExitTwoWithOneLineAndWriteNothing) {
+  TempFolder tmp;
+  const auto dir = tmp / "m";
+  ASSERT_EQ(Cli(dir, "dump").status, 0);
+  const auto before = Hives(dir);
+  struct Case {
+    const char* script;
+    const char* names;
+  } cases[] = {
+      {"show misc; set CheckBox11 on; command apply; set SpinEdit1 abc", "abc"},
+      {"show misc; set CheckBox11 on; command apply; sett SpinEdit1 4", "sett"},
+      {"show misc; set CheckBox11 on; command apply; show nowhere", "nowhere"},
+      {"show misc; set CheckBox11 on; command apply; set CheckBox99 on", "CheckBox99"},
+  };
+  for (const auto& c : cases) {
+    auto r = Cli(dir, c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.out, "") << c.script;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    EXPECT_EQ(Hives(dir), before) << c.script;
+  }
+  auto r = RunChild({VELTRIX_CLI, "--machine", dir.string(), "--frobnicate"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--frobnicate"), std::string::npos);
+}
+
+TEST(VeltrixCli, ReadsScriptsFromFilesAndStandardInput) {
+  TempFolder tmp;
+  const auto dir = tmp / "m";
+  const auto script = tmp.Write("tweak.vx", "# hide the Task Manager\nshow misc\nset CheckBox16 on\ncommand apply\n");
+  auto r = RunChild({VELTRIX_CLI, "--machine", dir.string(), script.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(kSuccess) + "\n");
+  r = RunChild({VELTRIX_CLI, "--machine", dir.string(), "-"}, "show misc\ndump CheckBox16\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("checked":true)"), std::string::npos) << r.out;
+}
+
+TEST(VeltrixCli, WinePrefixFromTheEnvironmentIsTheMachine) {
+  TempFolder tmp;
+  const auto dir = tmp / "wp";
+  auto r = RunChild({VELTRIX_CLI, "-e", "show misc; set CheckBox13 on; command apply"}, "",
+                    {{"WINEPREFIX", dir.string()}, {"XDG_DATA_HOME", (tmp / "xdg").string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Readback(dir).Dword(Root::CurrentUser, kExplorer, "NoTrayContextMenu"), 1);
+  EXPECT_FALSE(fs::exists(tmp / "xdg"));
+}
+
+// A real wineserver serving the prefix: the page reads, its Apply is refused
+// with the reason, and the hive files stay as they were.
+TEST(VeltrixCli, WhileWineRunsThePageReadsAndWritesNothing) {
+  if (!fs::exists("/usr/bin/wineserver")) GTEST_SKIP() << "wineserver is not installed";
+  TempFolder tmp;
+  const auto dir = tmp / "prefix";
+  fs::copy(fs::path(VELTRIX_FIXTURES_DIR) / "wine-8.0-prefix", dir, fs::copy_options::recursive);
+  const std::map<std::string, std::string> wine_env = {{"WINEPREFIX", dir.string()}, {"WINEDEBUG", "-all"}};
+  ASSERT_EQ(RunChild({"wineserver", "-p"}, "", wine_env).status, 0);
+  struct StopWine {
+    std::map<std::string, std::string> env;
+    ~StopWine() {
+      RunChild({"wineserver", "-k"}, "", env);
+      RunChild({"wineserver", "-w"}, "", env);
+    }
+  } stop{wine_env};
+  const auto before = Hives(dir);
+
+  auto r = Cli(dir, "show misc; dump SpinEdit1");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find(R"("event":"message")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("value":400)"), std::string::npos) << r.out;
+
+  r = Cli(dir, "show misc; set CheckBox11 on; command apply");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"({"event":"message","kind":"error","text":"Registry write error: Wine is running)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Hives(dir), before);
+}
+
+// CI runs as root, which ignores permissions: the child runs as nobody.
+TEST(VeltrixCli, WithoutWriteAccessToTheMachineHiveItsStepsAreSkipped) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the child as nobody";
+  TempFolder tmp;
+  const auto dir = tmp / "m";
+  ASSERT_EQ(Cli(dir, "show misc; set CheckBox4 off; set CheckBox5 on; command apply").status, 0);
+  const std::string system_before = ReadWholeFile(dir / "system.reg");
+  // Everything belongs to nobody except system.reg, which nobody may only read.
+  fs::permissions(tmp.path(), fs::perms(0755));
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((dir / "system.reg").c_str(), 0, 0), 0);
+  fs::permissions(dir / "system.reg", fs::perms(0644));
+
+  auto r = RunChild({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", VELTRIX_CLI, "--machine",
+                     dir.string(), "-e", "show misc; dump CheckBox4 CheckBox5; set CheckBox12 on; command apply"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("CheckBox4":{"kind":"checkbox","caption":"Turn off CD autorun","checked":true)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(R"("CheckBox5":{"kind":"checkbox","caption":"Show shutdown button on Welcome","checked":false)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+  EXPECT_EQ(ReadWholeFile(dir / "system.reg"), system_before);
+  EXPECT_EQ(Readback(dir).Dword(Root::CurrentUser, kExplorer, "NoDrives"), 1);
+}
+
+TEST(VeltrixCli, DryLaunchOnlyReportsWhatTheShellWasAskedToOpen) {
+  TempFolder tmp;
+  auto r = Cli(tmp / "m", "show misc; key CheckBox11 F1", {"--dry-launch"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"({"event":"launch","verb":"open","target":"C:\\Program Files\\Veltrix\\Help\\)"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace veltrix::testing
