@@ -125,6 +125,8 @@ class System {
   virtual std::string ComputerName() = 0;
   virtual std::uint32_t TickCount() = 0;
   virtual std::string GetWallpaper() = 0;
+  // The two setters save to the user profile; a save the registry refuses
+  // raises registry::ERegistryException rather than passing for success.
   virtual bool SetWallpaper(const std::string& path) = 0;
   virtual std::optional<LogFontA> GetIconFont() = 0;
   virtual bool SetIconFont(const LogFontA& font) = 0;

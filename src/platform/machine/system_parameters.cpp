@@ -67,16 +67,12 @@ std::string SystemParameters::Wallpaper() {
 }
 
 bool SystemParameters::SetWallpaper(const std::string& path) {
-  try {
-    registry::RegistrySession session(registry_);
-    session.SetRootKey(registry::Root::CurrentUser);
-    if (!session.OpenKey(kDesktopKey, true)) return false;
-    session.WriteString(kWallpaperValue, path);
-    session.CloseKey();
-    return true;
-  } catch (const registry::ERegistryException&) {
-    return false;
-  }
+  registry::RegistrySession session(registry_);
+  session.SetRootKey(registry::Root::CurrentUser);
+  if (!session.OpenKey(kDesktopKey, true)) return false;
+  session.WriteString(kWallpaperValue, path);
+  session.CloseKey();
+  return true;
 }
 
 platform::LogFontA SystemParameters::IconFont() {
@@ -95,16 +91,12 @@ platform::LogFontA SystemParameters::IconFont() {
 bool SystemParameters::SetIconFont(const platform::LogFontA& font) {
   auto wide = LogFontAToW(font);
   if (!wide) return false;
-  try {
-    registry::RegistrySession session(registry_);
-    session.SetRootKey(registry::Root::CurrentUser);
-    if (!session.OpenKey(kMetricsKey, true)) return false;
-    session.WriteValue(kIconFontValue, registry::RegValue{registry::ValueType::Binary, *wide});
-    session.CloseKey();
-    return true;
-  } catch (const registry::ERegistryException&) {
-    return false;
-  }
+  registry::RegistrySession session(registry_);
+  session.SetRootKey(registry::Root::CurrentUser);
+  if (!session.OpenKey(kMetricsKey, true)) return false;
+  session.WriteValue(kIconFontValue, registry::RegValue{registry::ValueType::Binary, *wide});
+  session.CloseKey();
+  return true;
 }
 
 }  // namespace veltrix::machine

@@ -21,6 +21,10 @@ std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& n
 // The icon-title font of a fresh machine (Tahoma, 8 points at 96 dpi).
 std::vector<std::uint8_t> DefaultIconFontW();
 
+// A save the registry refuses (Wine running on the prefix, a hive that
+// cannot be written) raises registry::ERegistryException, so a page reports
+// it instead of claiming success; false is for a record of the wrong size or
+// a key that cannot be opened.
 class SystemParameters {
  public:
   explicit SystemParameters(registry::RegistryBackend& registry) : registry_(registry) {}

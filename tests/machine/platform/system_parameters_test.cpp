@@ -80,5 +80,14 @@ TEST(SystemParameters, MissingOrMalformedFontGivesTheDefaultAndBadRecordsAreRefu
   EXPECT_FALSE(params.SetIconFont(platform::LogFontA(59, 0)));
 }
 
+TEST(SystemParameters, ARefusedSaveIsReportedNotSwallowed) {
+  registry::MemoryBackend reg;
+  reg.Create(registry::Root::CurrentUser, "Control Panel\\Desktop\\WindowMetrics");
+  reg.RefuseWrites(registry::Root::CurrentUser, "Control Panel\\Desktop");
+  SystemParameters params(reg);
+  EXPECT_THROW(params.SetIconFont(params.IconFont()), registry::ERegistryException);
+  EXPECT_THROW(params.SetWallpaper("C:\\x.bmp"), registry::ERegistryException);
+}
+
 }  // namespace
 }  // namespace veltrix::machine
