@@ -82,7 +82,9 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   setObjectName("Form1");
   setWindowTitle(WindowTitle);
   setWindowIcon(AppIcon());
-  platform_style_ = QApplication::style()->name();
+  // The platform's own style, as it was before any look was applied.
+  static const QString platform_style = QApplication::style()->name();
+  platform_style_ = platform_style;
   binder_ = new Binder(form_.Controls(), this);
 
   BuildMenus();

@@ -1,4 +1,5 @@
-// Starts the main window on a scratch machine, shows one page and saves a
+// Starts the main window on a scratch machine (a fresh machine folder made
+// for the run and removed after it), shows one page and saves a
 // picture of the window: scripts/screenshot.sh runs it under Xvfb so anyone
 // can look at the window without a desktop.
 //   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN]
@@ -9,9 +10,10 @@
 #include <string>
 
 #include "gui/veltrix_app.h"
-#include "gui_test_platform.h"
 #include "pages/page_table.h"
+#include "platform/machine/machine_platform.h"
 #include "platform/registry/registry_text.h"
+#include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"
 
 int main(int argc, char** argv) {
@@ -26,14 +28,15 @@ int main(int argc, char** argv) {
   const QStringList size = QString(argc > 3 ? argv[3] : "692x528").split('x');
   const std::string skin = argc > 4 ? argv[4] : "Default";
 
-  veltrix::testing::TestMachine machine;
+  veltrix::testing::TempFolder folder;
+  auto machine = veltrix::machine::MachinePlatform::Open(folder.path() / "machine");
   using veltrix::registry::RegValue;
-  machine.registry.Create(veltrix::registry::Root::CurrentUser, "Control Panel\\Desktop")
-      ->SetValue("MenuShowDelay", RegValue{veltrix::registry::ValueType::Sz, veltrix::registry::EncodeRegString("400")});
-  machine.registry.Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
+  machine->Registry()
+      .Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
       ->SetValue("SkinFile", RegValue{veltrix::registry::ValueType::Sz, veltrix::registry::EncodeRegString(skin)});
+  veltrix::platform::Platform platform = machine->View();
   veltrix::ui::QueuedDialogs dialogs;
-  auto app = veltrix::gui::VeltrixApp::Start(machine.platform, nullptr, &dialogs);
+  auto app = veltrix::gui::VeltrixApp::Start(platform, nullptr, &dialogs);
   if (!app) return 1;
   const auto* info = veltrix::pages::FindPage(page);
   if (!info) {
