@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "platform/registry/registry_types.h"
 
@@ -17,6 +16,8 @@ namespace veltrix::machine {
 namespace {
 
 using registry::ERegistryException;
+
+constexpr std::size_t kCopyChunk = 1 << 20;
 
 DiskIdentity FromStat(const struct stat& st) {
   return DiskIdentity{st.st_dev, st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
@@ -34,30 +35,6 @@ struct Fd {
   }
 };
 
-bool WriteAll(int fd, const std::vector<std::string_view>& pieces) {
-  std::vector<iovec> iov;
-  iov.reserve(pieces.size());
-  for (auto p : pieces) {
-    if (!p.empty()) iov.push_back(iovec{const_cast<char*>(p.data()), p.size()});
-  }
-  std::size_t i = 0;
-  while (i < iov.size()) {
-    const int batch = static_cast<int>(std::min<std::size_t>(iov.size() - i, IOV_MAX));
-    ssize_t n = ::writev(fd, &iov[i], batch);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    auto done = static_cast<std::size_t>(n);
-    while (i < iov.size() && done >= iov[i].iov_len) done -= iov[i++].iov_len;
-    if (i < iov.size() && done > 0) {
-      iov[i].iov_base = static_cast<char*>(iov[i].iov_base) + done;
-      iov[i].iov_len -= done;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<DiskIdentity> IdentityOf(const std::filesystem::path& path) {
@@ -66,32 +43,89 @@ std::optional<DiskIdentity> IdentityOf(const std::filesystem::path& path) {
   return FromStat(st);
 }
 
-FileBytes ReadWholeFile(const std::filesystem::path& path, DiskIdentity& identity) {
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) Fail("Cannot read", path, errno);
+SourceFile::SourceFile(const std::filesystem::path& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) Fail("Cannot read", path, errno);
   struct stat st;
-  if (::fstat(f.fd, &st) != 0) Fail("Cannot read", path, errno);
-  identity = FromStat(st);
-  FileBytes out;
-  std::size_t capacity = static_cast<std::size_t>(st.st_size) + 4096;
-  out.data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (::fstat(fd_, &st) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    Fail("Cannot read", path, err);
+  }
+  identity_ = FromStat(st);
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+SourceFile::~SourceFile() { ::close(fd_); }
+
+std::size_t SourceFile::ReadNext(char* buffer, std::size_t size) {
   for (;;) {
-    if (out.size == capacity) {  // the file grew while we read it
-      capacity *= 2;
-      auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-      std::memcpy(bigger.get(), out.data.get(), out.size);
-      out.data = std::move(bigger);
-    }
-    ssize_t n = ::read(f.fd, out.data.get() + out.size, capacity - out.size);
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) Fail("Cannot read", path_, errno);
+  }
+}
+
+void SourceFile::CheckUnchanged() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !(FromStat(st) == identity_)) {
+    throw ERegistryException("The registry file " + path_.string() +
+                             " was rewritten by another program while Veltrix used it. "
+                             "Reload the machine (restart Veltrix) and make the change again.");
+  }
+}
+
+std::string SourceFile::ReadRange(std::size_t begin, std::size_t end) const {
+  CheckUnchanged();
+  std::string out(end - begin, '\0');
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(begin + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("Cannot read", path, errno);
-    if (n == 0) break;
-    out.size += static_cast<std::size_t>(n);
+    if (n <= 0) Fail("Cannot read", path_, n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
   }
   return out;
 }
 
-DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::vector<std::string_view>& pieces) {
+void SourceFile::CopyRange(std::size_t begin, std::size_t end, int out) const {
+  CheckUnchanged();
+  auto offset = static_cast<off_t>(begin);
+  std::size_t left = end - begin;
+  // The kernel copies without passing the bytes through us where it can.
+  while (left > 0) {
+    const ssize_t n = ::copy_file_range(fd_, &offset, out, nullptr, left, 0);
+    if (n > 0) {
+      left -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) break;
+    throw std::system_error(errno, std::generic_category());
+  }
+  std::unique_ptr<char[]> buffer;
+  while (left > 0) {
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kCopyChunk);
+    const ssize_t n = ::pread(fd_, buffer.get(), std::min(left, kCopyChunk), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
+    WriteAll(out, buffer.get(), static_cast<std::size_t>(n));
+    offset += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::system_error(errno, std::generic_category());
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::function<void(int fd)>& write) {
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string tmpl = (dir / ("." + path.filename().string() + ".veltrix-XXXXXX")).string();
   Fd f{::mkostemp(tmpl.data(), O_CLOEXEC)};
@@ -111,15 +145,20 @@ DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::ve
   } else if (::fchmod(f.fd, 0644) != 0) {
     abandon(errno);
   }
-  if (!WriteAll(f.fd, pieces)) abandon(errno);
+  try {
+    write(f.fd);
+  } catch (const std::system_error& e) {
+    abandon(e.code().value());
+  } catch (const ERegistryException&) {
+    ::unlink(tmp.c_str());
+    throw;
+  }
   if (::fsync(f.fd) != 0) abandon(errno);
   struct stat st;
   if (::fstat(f.fd, &st) != 0) abandon(errno);
-  if (::close(f.fd) != 0) {
-    f.fd = -1;
-    abandon(errno);
-  }
+  const int closed = ::close(f.fd);
   f.fd = -1;
+  if (closed != 0) abandon(errno);
   if (::rename(tmp.c_str(), path.c_str()) != 0) abandon(errno);
   Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd < 0 || ::fsync(d.fd) != 0) Fail("Cannot flush the folder of", path, errno);

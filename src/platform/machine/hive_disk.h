@@ -1,15 +1,15 @@
 #pragma once
-// The hive file on disk: what it was when read (to notice other writers) and
-// the durable replacement of it (temporary file, flush, rename, flush folder).
+// The hive file on disk: the file as read, kept open so that the bytes of
+// untouched keys can be read again when needed; what the file was when read
+// (to notice other writers); and its durable replacement (temporary file,
+// flush, rename, flush the folder).
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace veltrix::machine {
 
@@ -26,22 +26,41 @@ struct DiskIdentity {
 // The identity of the file at `path` now; nullopt when it does not exist.
 std::optional<DiskIdentity> IdentityOf(const std::filesystem::path& path);
 
-// A whole file in memory, read without first clearing the buffer.
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  std::string_view View() const { return {data.get(), size}; }
+// A hive file opened for reading and kept open. Writers replace hive files
+// by renaming a new file over them, so the open file keeps the content it had;
+// one that is rewritten in place is noticed and refused.
+class SourceFile {
+ public:
+  // Throws registry::ERegistryException naming the file when it cannot be opened.
+  explicit SourceFile(const std::filesystem::path& path);
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  const DiskIdentity& Identity() const { return identity_; }
+  // Reads from the current position (sequential reading); 0 at the end.
+  std::size_t ReadNext(char* buffer, std::size_t size);
+  // The bytes [begin, end); throws when the file was changed in place.
+  std::string ReadRange(std::size_t begin, std::size_t end) const;
+  // Appends the bytes [begin, end) to the file open as `out` at its position.
+  void CopyRange(std::size_t begin, std::size_t end, int out) const;
+
+ private:
+  void CheckUnchanged() const;
+  std::filesystem::path path_;
+  int fd_ = -1;
+  DiskIdentity identity_;
 };
 
-// Reads the whole file; throws registry::ERegistryException on failure.
-// `identity` receives the identity of the content read.
-FileBytes ReadWholeFile(const std::filesystem::path& path, DiskIdentity& identity);
+// Writes to an open file descriptor; throws std::system_error on failure.
+void WriteAll(int fd, const char* data, std::size_t size);
 
-// Replaces `path` by the concatenation of `pieces`, so that a crash at any
-// moment leaves the old or the new file. Keeps the old file's mode (and its
-// owner when permitted). Returns the identity of the new file; throws
-// registry::ERegistryException naming the file when it cannot be done.
-DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::vector<std::string_view>& pieces);
+// Replaces `path` by what `write` writes to the descriptor it is given, so
+// that a crash at any moment leaves the old or the new file. Keeps the old
+// file's mode (and its owner when permitted). Returns the identity of the new
+// file; throws registry::ERegistryException naming the file when it cannot be
+// done, and the old file stays.
+DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::function<void(int fd)>& write);
 
 // True when this process may replace the file: the file (when it exists) and
 // its folder are writable for the effective user.

@@ -103,6 +103,15 @@ void AppendHex(std::string& out, std::uint64_t v, int width) {
   while (n > 0) out.push_back(buf[--n]);
 }
 
+// Ends the span a key's lines were last found in.
+void CloseSpan(HiveKey& key, std::size_t end) {
+  if (key.more_spans && !key.more_spans->empty()) {
+    key.more_spans->back().end = end;
+  } else {
+    key.span.end = end;
+  }
+}
+
 void AppendEscapedPath(std::string& out, const HiveKey& key) {
   if (!key.parent) return;
   if (key.parent->parent) {
@@ -177,9 +186,8 @@ HiveFile::~HiveFile() = default;
 
 std::unique_ptr<HiveFile> HiveFile::Load(const std::filesystem::path& path) {
   std::unique_ptr<HiveFile> hive(new HiveFile(path));
-  DiskIdentity identity;
-  hive->bytes_ = ReadWholeFile(path, identity);
-  hive->identity_ = identity;
+  hive->source_ = std::make_unique<SourceFile>(path);
+  hive->identity_ = hive->source_->Identity();
   hive->Index();
   return hive;
 }
@@ -207,119 +215,155 @@ void HiveFile::ParseError(std::size_t line, std::string_view reason) {
 }
 
 void HiveFile::Index() {
-  const char* const base = bytes_.data.get();
-  const std::size_t size = bytes_.size;
-  std::size_t pos = 0;
+  // The file is read in chunks small enough to stay in the processor's
+  // cache, line by line; only key headers are decoded now.
   std::size_t line_no = 0;
-  auto next_line = [&](std::size_t& start) -> std::string_view {
-    start = pos;
-    const void* nl = pos < size ? std::memchr(base + pos, '\n', size - pos) : nullptr;
-    std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : size;
-    pos = nl ? end + 1 : size;
-    ++line_no;
-    return std::string_view(base + start, end - start);
-  };
-
-  std::size_t start = 0;
-  if (size == 0 || TrimEol(next_line(start)) != kSignature) {
-    line_no = 1;
-    ParseError(1, "not a Wine registry file (the first line must be \"WINE REGISTRY Version 2\")");
-  }
-  root_->decoded = true;
+  std::size_t header_end = std::string::npos;
   HiveKey* current = nullptr;
-  bool have_key = false;
   std::size_t prev_start = 0;
   bool prev_blank = false;
+  bool continuation = false;  // the previous line ended a hex value with '\\'
   std::vector<HiveKey*> stack;  // the nodes of the previous key's path
   std::vector<std::string_view> parts;
   std::vector<std::string> scratch;
+  root_->decoded = true;
 
-  while (pos < size) {
-    std::string_view line = next_line(start);
+  auto on_key = [&](std::string_view line, std::size_t i, std::size_t start) {
+    std::size_t after = ParseKeyPath(line.substr(i + 1), parts, scratch);
+    if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
+    // The blank line before a key belongs to it: Wine writes "\n[key]…".
+    const std::size_t cut = prev_blank ? prev_start : start;
+    const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
+    if (current) {
+      CloseSpan(*current, cut);
+    } else if (header_end == std::string::npos) {
+      header_end = cut;
+    }
+    HiveKey* node = root_.get();
+    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
+      if (depth < stack.size() && registry::SameName(stack[depth]->name, parts[depth])) {
+        node = stack[depth];
+        continue;
+      }
+      stack.resize(depth);
+      auto& kids = node->children;
+      HiveKey* child = nullptr;
+      int order = -1;
+      if (!kids.empty()) {
+        order = CompareHiveNames(kids.back()->name, parts[depth]);
+        if (order == 0) child = kids.back().get();
+        else if (order > 0) child = FindChild(*node, parts[depth]);
+      }
+      if (!child) {
+        auto made = std::make_unique<HiveKey>();
+        made->name = std::string(parts[depth]);
+        made->parent = node;
+        child = made.get();
+        if (order < 0) {
+          kids.push_back(std::move(made));
+        } else {
+          auto at = std::lower_bound(kids.begin(), kids.end(), parts[depth],
+                                     [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
+          kids.insert(at, std::move(made));
+        }
+      }
+      stack.push_back(child);
+      node = child;
+    }
+    stack.resize(parts.size());
+    current = node;
+    const HiveSpan span{cut, std::string::npos, cut_line};
+    if (!node->HasSource()) {
+      node->span = span;
+    } else {
+      if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
+      node->more_spans->push_back(span);
+    }
+    node->decoded = false;
+  };
+
+  auto on_line = [&](std::string_view line, std::size_t start) {
+    ++line_no;
+    line = TrimEol(line);
+    if (line_no == 1) {
+      if (line != kSignature) {
+        ParseError(1, "not a Wine registry file (the first line must be \"WINE REGISTRY Version 2\")");
+      }
+      prev_start = start;
+      prev_blank = false;
+      return;
+    }
+    if (continuation) {
+      continuation = !line.empty() && line.back() == '\\';
+      prev_start = start;
+      prev_blank = false;
+      return;
+    }
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const char c = i < line.size() ? line[i] : '\0';
-    const bool blank = c == '\0' || c == '\r';
     if (c == '[') {
-      std::size_t after = ParseKeyPath(line.substr(i + 1), parts, scratch);
-      if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
-      // The blank line before a key belongs to it: Wine writes "\n[key]…".
-      const std::size_t cut = prev_blank ? prev_start : start;
-      const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
-      if (current) {
-        current->span.end = cut;
-        if (current->more_spans) current->more_spans->back().end = cut;
-      } else if (!have_key) {
-        header_end_ = cut;
-      }
-      have_key = true;
-      HiveKey* node = root_.get();
-      std::size_t depth = 0;
-      for (; depth < parts.size(); ++depth) {
-        if (depth < stack.size() && registry::SameName(stack[depth]->name, parts[depth])) {
-          node = stack[depth];
-          continue;
-        }
-        stack.resize(depth);
-        auto& kids = node->children;
-        HiveKey* child = nullptr;
-        if (!kids.empty()) {
-          const int order = CompareHiveNames(kids.back()->name, parts[depth]);
-          if (order == 0) child = kids.back().get();
-          else if (order > 0) child = FindChild(*node, parts[depth]);
-        }
-        if (!child) {
-          auto made = std::make_unique<HiveKey>();
-          made->name = std::string(parts[depth]);
-          made->parent = node;
-          child = made.get();
-          if (kids.empty() || CompareHiveNames(kids.back()->name, parts[depth]) < 0) {
-            kids.push_back(std::move(made));
-          } else {
-            auto at = std::lower_bound(kids.begin(), kids.end(), parts[depth],
-                                       [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
-            kids.insert(at, std::move(made));
-          }
-        }
-        stack.push_back(child);
-        node = child;
-      }
-      stack.resize(parts.size());
-      current = node;
-      const HiveSpan span{cut, size, cut_line};
-      if (!node->HasSource()) {
-        node->span = span;
-      } else {
-        if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
-        node->more_spans->push_back(span);
-      }
-      node->decoded = false;
+      on_key(line, i, start);
     } else if (c == '@' || c == '"') {
       if (!current) ParseError(line_no, "value outside any key");
-      // Hex data continues on the next line after a trailing backslash.
-      std::string_view rest = TrimEol(line);
-      while (!rest.empty() && rest.back() == '\\' && pos < size) rest = TrimEol(next_line(start));
+      continuation = line.back() == '\\';
     } else if (c == '#') {
       if (current && TrimSpaces(line.substr(i)) == "#link") current->link = true;
     } else if (c == ';') {
-      std::string_view l = TrimEol(line.substr(i));
-      if (!have_key && l.starts_with(kRelativeTo)) {
+      if (!current && line.substr(i).starts_with(kRelativeTo)) {
         std::u16string units;
-        std::string_view rel = l.substr(kRelativeTo.size());
-        ParseWineEscaped(std::string(rel) + "\n", 0, '\n', units);
+        ParseWineEscaped(std::string(line.substr(i + kRelativeTo.size())) + "\n", 0, '\n', units);
         relative_to_ = registry::Utf16ToUtf8(units);
       }
-    } else if (!blank) {
+    } else if (c != '\0') {
       ParseError(line_no, "unrecognised line");
     }
     prev_start = start;
-    prev_blank = blank;
+    prev_blank = c == '\0';
+  };
+
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::size_t capacity = kChunk;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t held = 0;        // bytes in the buffer
+  std::size_t held_from = 0;   // file offset of buffer[0]
+  for (;;) {
+    if (held == capacity) {  // one line longer than the buffer
+      auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(bigger.get(), buffer.get(), held);
+      buffer = std::move(bigger);
+      capacity *= 2;
+    }
+    const std::size_t n = source_->ReadNext(buffer.get() + held, capacity - held);
+    const char* const base = buffer.get();
+    const std::size_t end = held + n;
+    std::size_t pos = 0;
+    for (;;) {
+      const void* nl = std::memchr(base + pos, '\n', end - pos);
+      if (!nl) break;
+      const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+      on_line(std::string_view(base + pos, stop - pos), held_from + pos);
+      pos = stop + 1;
+    }
+    if (n == 0) {
+      if (pos < end) on_line(std::string_view(base + pos, end - pos), held_from + pos);
+      held_from += end;
+      break;
+    }
+    std::memmove(buffer.get(), base + pos, end - pos);
+    held = end - pos;
+    held_from += pos;
   }
-  if (!have_key) header_end_ = size;
+  if (line_no == 0) ParseError(1, "not a Wine registry file (the file is empty)");
+  const std::size_t size = held_from;
+  if (current) CloseSpan(*current, size);
+  if (header_end == std::string::npos) header_end = size;
+  header_ = source_->ReadRange(0, header_end);
 }
 
 void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
-  const std::string_view text = bytes_.View().substr(span.begin, span.end - span.begin);
+  const std::string bytes = source_->ReadRange(span.begin, span.end);
+  const std::string_view text = bytes;
   std::size_t pos = 0;
   std::size_t line_no = span.line - 1;
   while (pos < text.size()) {
@@ -515,28 +559,19 @@ void HiveFile::Emit(HiveKey& key, Output& out) {
   for (auto& child : key.children) Emit(*child, out);
 }
 
-std::vector<std::string_view> HiveFile::BuildPieces(Output& out) {
-  if (header_.empty()) {
-    out.Source(0, header_end_);
-  } else {
-    out.made = header_;
-    out.Made(0);
-  }
+void HiveFile::BuildOutput(Output& out) {
+  out.made = header_;
+  out.Made(0);
   Emit(*root_, out);
-  std::vector<std::string_view> pieces;
-  pieces.reserve(out.pieces.size());
-  const std::string_view source = bytes_.View();
-  for (const auto& p : out.pieces) {
-    pieces.push_back(p.from_source ? source.substr(p.begin, p.end - p.begin)
-                                   : std::string_view(out.made).substr(p.begin, p.end - p.begin));
-  }
-  return pieces;
 }
 
 std::string HiveFile::Serialize() {
   Output out;
+  BuildOutput(out);
   std::string text;
-  for (auto piece : BuildPieces(out)) text += piece;
+  for (const auto& p : out.pieces) {
+    text += p.from_source ? source_->ReadRange(p.begin, p.end) : out.made.substr(p.begin, p.end - p.begin);
+  }
   return text;
 }
 
@@ -549,7 +584,16 @@ void HiveFile::Save() {
                              "Reload the machine (restart Veltrix) and make the change again.");
   }
   Output out;
-  identity_ = ReplaceFileDurably(path_, BuildPieces(out));
+  BuildOutput(out);
+  identity_ = ReplaceFileDurably(path_, [&](int fd) {
+    for (const auto& p : out.pieces) {
+      if (p.from_source) {
+        source_->CopyRange(p.begin, p.end, fd);
+      } else {
+        WriteAll(fd, out.made.data() + p.begin, p.end - p.begin);
+      }
+    }
+  });
   dirty_ = false;
 }
 

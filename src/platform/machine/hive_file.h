@@ -75,12 +75,11 @@ class HiveFile {
   struct Output;
   void Emit(HiveKey& key, Output& out);
   void EmitChanged(HiveKey& key, Output& out);
-  std::vector<std::string_view> BuildPieces(Output& out);
+  void BuildOutput(Output& out);
 
   std::filesystem::path path_;
-  FileBytes bytes_;            // the file as read; spans point into it
-  std::string header_;         // header of a new hive (a loaded one keeps its bytes)
-  std::size_t header_end_ = 0;  // end of the header within bytes_
+  std::unique_ptr<SourceFile> source_;  // the file as read; spans are offsets in it
+  std::string header_;                  // the lines before the first key
   std::string relative_to_;
   std::unique_ptr<HiveKey> root_;
   std::vector<std::unique_ptr<HiveKey>> removed_;  // kept so stale handles see `deleted`

@@ -42,6 +42,11 @@ struct HiveKey {
   std::vector<HiveValue> values;
 
   bool HasSource() const { return span.end > span.begin; }
+
+  // Keys come from a pool of large blocks: a big hive holds many thousands,
+  // and one allocation (and page fault) each would dominate its loading.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 }  // namespace veltrix::machine

@@ -123,5 +123,28 @@ TEST(HiveRoundTrip, NewKeysTakeTheirSortedPlace) {
   EXPECT_LT(pos("[Control Panel\\\\Bz]"), pos("[Control Panel\\\\Colors]"));
 }
 
+TEST(HiveRoundTrip, AKeyListedTwiceKeepsBothParts) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "system.reg";
+  WriteFile(file,
+            "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n"
+            "\n[A] 1\n#time=1\n\"first\"=dword:00000001\n"
+            "\n[B] 1\n#time=1\n\"b\"=dword:00000002\n"
+            "\n[A] 1\n#time=1\n\"second\"=dword:00000003\n");
+  auto hive = HiveFile::Load(file);
+  HiveKey* b = hive->FindChild(hive->Root(), "B");
+  ASSERT_TRUE(b);
+  hive->SetValue(*b, "b", {registry::ValueType::Dword, {9, 0, 0, 0}});
+  hive->Save();
+  auto again = HiveFile::Load(file);
+  HiveKey* a = again->FindChild(again->Root(), "A");
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(again->FindValue(*a, "first"));
+  EXPECT_TRUE(again->FindValue(*a, "second"));
+  HiveKey* b2 = again->FindChild(again->Root(), "B");
+  ASSERT_TRUE(b2);
+  EXPECT_EQ(again->FindValue(*b2, "b")->value.data[0], 9);
+}
+
 }  // namespace
 }  // namespace veltrix::testing

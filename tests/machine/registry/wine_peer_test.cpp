@@ -1,0 +1,103 @@
+// Real Wine as the peer: Wine reads what Veltrix writes into a prefix, and
+// Veltrix reads what Wine writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "machine/registry/machine_test_support.h"
+#include "platform/machine/machine_registry.h"
+#include "platform/machine/wine_server.h"
+#include "platform/registry/registry_helpers.h"
+#include "platform/registry/registry_session.h"
+
+namespace veltrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using registry::RegistrySession;
+using registry::Root;
+
+constexpr const char* kWine64 = "/usr/lib/wine/wine64";
+
+bool HaveWine() {
+  return ::access(kWine64, X_OK) == 0 && std::system("command -v wineboot >/dev/null && command -v wineserver >/dev/null") == 0;
+}
+
+// Runs a shell command in the prefix's Wine environment; returns its output
+// without carriage returns.
+std::string RunWine(const fs::path& prefix, const std::string& command) {
+  const std::string full = "WINEPREFIX='" + prefix.string() +
+                           "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(full.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    ::pclose(p);
+  }
+  std::erase(out, '\r');
+  return out;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(WinePeer, WineReadsWhatVeltrixWritesAndVeltrixReadsWhatWineWrites) {
+  if (!HaveWine()) GTEST_SKIP() << "wine64 is not installed";
+  TempDir dir;
+  const fs::path prefix = dir.Path() / "prefix";
+  RunWine(prefix, "wineboot -i");
+  RunWine(prefix, "wineserver -w");
+  ASSERT_TRUE(fs::exists(prefix / "system.reg")) << "wineboot made no prefix";
+
+  {
+    auto reg = machine::MachineRegistry::Open(prefix);
+    RegistrySession s(*reg);
+    ASSERT_TRUE(s.OpenKey("\\Software\\VeltrixPeer", true));
+    s.WriteString("", "default text");
+    s.WriteString("sz", "C:\\Program Files\\\"quoted\" [x]");
+    s.WriteExpandString("expand", "%SystemRoot%\\system32");
+    s.WriteInteger("dword", 42);
+    s.WriteValue("binary", {registry::ValueType::Binary, {0x01, 0x02, 0xab}});
+    s.CloseKey();
+    s.SetRootKey(Root::LocalMachine);
+    ASSERT_TRUE(s.OpenKey("\\Software\\VeltrixPeer", true));
+    s.WriteBool("flag", true);
+    s.CloseKey();
+  }
+  const std::string user = RunWine(prefix, std::string(kWine64) + " reg query 'HKCU\\Software\\VeltrixPeer'");
+  EXPECT_TRUE(Contains(user, "    (Default)    REG_SZ    default text\n")) << user;
+  EXPECT_TRUE(Contains(user, "    sz    REG_SZ    C:\\Program Files\\\"quoted\" [x]\n")) << user;
+  EXPECT_TRUE(Contains(user, "    expand    REG_EXPAND_SZ    %SystemRoot%\\system32\n")) << user;
+  EXPECT_TRUE(Contains(user, "    dword    REG_DWORD    0x2a\n")) << user;
+  EXPECT_TRUE(Contains(user, "    binary    REG_BINARY    0102AB\n")) << user;
+  const std::string machine = RunWine(prefix, std::string(kWine64) + " reg query 'HKLM\\Software\\VeltrixPeer' /v flag");
+  EXPECT_TRUE(Contains(machine, "    flag    REG_DWORD    0x1\n")) << machine;
+  // The server lingers a moment after its last client: Veltrix must see it.
+  EXPECT_TRUE(machine::WineServerRunning(prefix));
+  RunWine(prefix, "wineserver -w");
+
+  const std::string add = std::string(kWine64) + " reg add 'HKCU\\Software\\FromWine' /f ";
+  RunWine(prefix, add + "/v text /t REG_SZ /d 'hello \"wine\" world'");
+  RunWine(prefix, add + "/v number /t REG_DWORD /d 7");
+  RunWine(prefix, add + "/v bytes /t REG_BINARY /d 0a0b0c");
+  RunWine(prefix, add + "/v path /t REG_EXPAND_SZ /d '%TEMP%\\sub'");
+  RunWine(prefix, "wineserver -w");  // the server writes the hives as it ends
+
+  auto reg = machine::MachineRegistry::Open(prefix);
+  RegistrySession s(*reg);
+  ASSERT_TRUE(s.OpenKey("\\Software\\FromWine", false));
+  EXPECT_EQ(s.ReadString("text"), "hello \"wine\" world");
+  EXPECT_EQ(s.ReadInteger("number"), 7);
+  auto bytes = s.ReadValue("bytes");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, (registry::RegValue{registry::ValueType::Binary, {0x0a, 0x0b, 0x0c}}));
+  EXPECT_EQ(s.ReadValue("path")->type, registry::ValueType::ExpandSz);
+  EXPECT_EQ(s.ReadString("path"), "%TEMP%\\sub");
+  // And what Veltrix wrote before survived Wine's own save.
+  ASSERT_TRUE(s.OpenKey("\\Software\\VeltrixPeer", false));
+  EXPECT_EQ(s.ReadString("sz"), "C:\\Program Files\\\"quoted\" [x]");
+}
+
+}  // namespace
+}  // namespace veltrix::testing
