@@ -1,7 +1,12 @@
 // veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT…'] [SCRIPT | -]
 //
 // Runs the statements against the form model on the chosen machine and
-// prints what the program shows as JSON Lines. Exit status: 0 when the script
+// prints what the program shows as JSON Lines. Start-up is choosing and
+// opening the machine, the registry session and the form; shutdown closes the
+// session's key and saves the hives. The window's own start-up and exit steps
+// (screen fonts, page icons, skin, preferences, window state, "SkinFile") are
+// not run: they only serve the window, and writing "SkinFile" at every run
+// would change the user's registry and fail on a prefix Wine is running. Exit status: 0 when the script
 // ran to its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
 #include <cstdlib>
