@@ -31,6 +31,17 @@ struct ContractParam {
   std::function<std::unique_ptr<ContractBackend>()> make;
 };
 
+// Runs `body` and returns the message of the ERegistryException it raises.
+template <class F>
+std::string RegistryError(F body) {
+  try {
+    body();
+  } catch (const registry::ERegistryException& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
 inline void PrintTo(const ContractParam& param, std::ostream* os) { *os << param.name; }
 
 inline std::string ContractParamName(const ::testing::TestParamInfo<ContractParam>& info) { return info.param.name; }

@@ -24,16 +24,6 @@ constexpr const char* kBox = "\\Software\\VeltrixContract";
 
 std::string Box(const std::string& rest = "") { return std::string(kBox) + rest; }
 
-// Runs `body` and returns the message of the ERegistryException it raises.
-template <class F>
-std::string RegistryError(F body) {
-  try {
-    body();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 TEST_P(RegistryContract, StartsAtCurrentUserWithNoKeyOpen) {
   EXPECT_EQ(Reg().RootKey(), Root::CurrentUser);

@@ -1,5 +1,7 @@
 #include "platform/machine/hive_escape.h"
 
+#include "platform/registry/registry_text.h"
+
 namespace veltrix::machine {
 
 namespace {
@@ -84,13 +86,7 @@ std::size_t ParseWineEscaped(std::string_view s, std::size_t pos, char end_char,
         cp = c;
         len = 1;
       }
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-      } else {
-        out.push_back(static_cast<char16_t>(cp));
-      }
+      registry::AppendUtf16(out, cp);
       pos += len;
       continue;
     }

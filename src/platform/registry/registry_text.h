@@ -14,6 +14,8 @@ std::vector<std::uint8_t> EncodeRegString(std::string_view utf8);
 std::string DecodeRegString(const std::vector<std::uint8_t>& data);
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Appends one code point, as a surrogate pair above the basic plane.
+void AppendUtf16(std::u16string& out, char32_t code_point);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // Upper-case of one UTF-16 unit as the registry folds names.

@@ -10,24 +10,14 @@
 #include "platform/machine/wine_server.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
+#include "support/registry_contract.h"
 
 namespace veltrix::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using registry::ERegistryException;
 using registry::RegistrySession;
 using registry::Root;
-
-template <class F>
-std::string RegistryError(F body) {
-  try {
-    body();
-  } catch (const ERegistryException& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
