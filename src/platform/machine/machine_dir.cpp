@@ -26,7 +26,7 @@ fs::path HomeDir() {
 fs::path ChooseMachineDir(const std::optional<fs::path>& cli_dir) {
   if (cli_dir && !cli_dir->empty()) return fs::absolute(*cli_dir);
   if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return fs::absolute(prefix);
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // XDG base-directory rules ignore a relative XDG_DATA_HOME.
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data) / "veltrix" / "machine";
   return HomeDir() / ".local" / "share" / "veltrix" / "machine";
 }
