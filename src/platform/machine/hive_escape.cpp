@@ -11,17 +11,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return c - 'A' + 10;
 }
-void AppendHex(std::string& out, unsigned value, int min_digits) {
-  static const char kDigits[] = "0123456789abcdef";
-  char buf[8];
-  int n = 0;
-  do {
-    buf[n++] = kDigits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  while (n < min_digits) buf[n++] = '0';
-  while (n > 0) out.push_back(buf[--n]);
-}
 void AppendOctal(std::string& out, unsigned value, int min_digits) {
   char buf[8];
   int n = 0;
@@ -35,6 +24,17 @@ void AppendOctal(std::string& out, unsigned value, int min_digits) {
 // The C escapes Wine writes for control characters; '.' where it writes octal.
 constexpr char kControlEscapes[33] = ".......abtnvfr.............e....";
 }  // namespace
+
+void AppendHex(std::string& out, std::uint64_t value, int min_digits) {
+  char buf[20];
+  int n = 0;
+  do {
+    buf[n++] = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (n < min_digits) buf[n++] = '0';
+  while (n > 0) out.push_back(buf[--n]);
+}
 
 void AppendWineEscaped(std::string& out, std::u16string_view text, char close1, char close2) {
   const std::size_t len = text.size();

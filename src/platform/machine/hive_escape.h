@@ -3,10 +3,15 @@
 // and string data. Strings are UTF-16 inside; the file holds ASCII with
 // backslash escapes, and raw UTF-8 is accepted when reading.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace veltrix::machine {
+
+// Appends `value` in lower-case hex with at least `min_digits` digits, as
+// every number in a hive file is written.
+void AppendHex(std::string& out, std::uint64_t value, int min_digits);
 
 // Appends `text` escaped as Wine writes it: backslash and the delimiters
 // `close1`/`close2` get a backslash; units above 127 become \x + hex (four

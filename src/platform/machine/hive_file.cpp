@@ -92,17 +92,6 @@ std::string_view TrimSpaces(std::string_view s) {
   return s;
 }
 
-void AppendHex(std::string& out, std::uint64_t v, int width) {
-  char buf[20];
-  int n = 0;
-  do {
-    buf[n++] = "0123456789abcdef"[v & 0xF];
-    v >>= 4;
-  } while (v != 0);
-  while (n < width) buf[n++] = '0';
-  while (n > 0) out.push_back(buf[--n]);
-}
-
 // Ends the span a key's lines were last found in.
 void CloseSpan(HiveKey& key, std::size_t end) {
   if (key.more_spans && !key.more_spans->empty()) {

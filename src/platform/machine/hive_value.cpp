@@ -68,18 +68,6 @@ void AppendHexByte(std::string& out, std::uint8_t b) {
   out.push_back(kDigits[b & 0xF]);
 }
 
-void AppendHexNumber(std::string& out, std::uint32_t v, int width) {
-  static const char kDigits[] = "0123456789abcdef";
-  char buf[8];
-  int n = 0;
-  do {
-    buf[n++] = kDigits[v & 0xF];
-    v >>= 4;
-  } while (v != 0);
-  while (n < width) buf[n++] = '0';
-  while (n > 0) out.push_back(buf[--n]);
-}
-
 bool IsTerminatedString(const registry::RegValue& v) {
   const auto& d = v.data;
   return d.size() >= 2 && d.size() % 2 == 0 && d[d.size() - 1] == 0 && d[d.size() - 2] == 0;
@@ -158,7 +146,7 @@ void AppendHiveValue(std::string& out, const HiveValue& v) {
   if ((type == ValueType::Sz || type == ValueType::ExpandSz || type == ValueType::MultiSz) && IsTerminatedString(v.value)) {
     if (type != ValueType::Sz) {
       out += "str(";
-      AppendHexNumber(out, type, 1);
+      AppendHex(out, type, 1);
       out += "):";
     }
     std::u16string text(data.size() / 2, u'\0');
@@ -170,9 +158,9 @@ void AppendHiveValue(std::string& out, const HiveValue& v) {
   }
   if (type == ValueType::Dword && data.size() == 4) {
     out += "dword:";
-    AppendHexNumber(out, static_cast<std::uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16)) |
-                             (static_cast<std::uint32_t>(data[3]) << 24),
-                    8);
+    AppendHex(out, static_cast<std::uint32_t>(data[0] | (data[1] << 8) | (data[2] << 16)) |
+                       (static_cast<std::uint32_t>(data[3]) << 24),
+              8);
     out.push_back('\n');
     return;
   }
@@ -180,7 +168,7 @@ void AppendHiveValue(std::string& out, const HiveValue& v) {
     out += "hex:";
   } else {
     out += "hex(";
-    AppendHexNumber(out, type, 1);
+    AppendHex(out, type, 1);
     out += "):";
   }
   // Wine counts the columns of the first line from the start of the value.
