@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev xvfb xauth
   wine64 wine g++-mingw-w64-x86-64-posix
   xdg-utils
-  hyperfine
+  hyperfine ccache
 )
 missing=()
 for p in "${packages[@]}"; do

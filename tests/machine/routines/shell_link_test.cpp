@@ -13,7 +13,7 @@ namespace {
 
 using veltrix::testing::TempFolder;
 
-const std::filesystem::path kData = std::filesystem::path(__FILE__).parent_path() / "data";
+const std::filesystem::path kData = VELTRIX_MACHINE_TEST_DATA;
 
 // Writes the Shell Link binary format's structures, little-endian.
 class LinkWriter {
