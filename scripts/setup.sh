@@ -9,6 +9,7 @@ packages=(
   wine64 wine g++-mingw-w64-x86-64-posix
   xdg-utils
   hyperfine ccache
+  clang libfuzzer-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
