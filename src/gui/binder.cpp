@@ -351,8 +351,8 @@ void Binder::Connect(ui::Control& control, QObject* object) {
       label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
       label->setCursor(Qt::PointingHandCursor);
       connect(label, &QLabel::linkActivated, this, [c] { c->Click(); });
-    } else if (control.Kind() == ui::ControlKind::Image) {
-      label->installEventFilter(this);
+    } else if (control.Kind() == ui::ControlKind::Image || control.Kind() == ui::ControlKind::Label) {
+      label->installEventFilter(this);  // pictures and texts that pages make clickable
     }
   }
 }

@@ -73,6 +73,10 @@ TEST_F(BinderTest, ABrowseEditGetsAButtonBesideItThatPressesEnterAndFollowsTheEd
 
 TEST_F(BinderTest, ImagesAndRowsShowTheIconsTheModelNames) {
   auto* label = Find<QLabel>("Image1");
+  int clicks = 0;
+  image.OnClick = [&] { ++clicks; };
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
   image.SetIcon(ui::IconRef{"C:\\icons\\red.ico", 0});
   ASSERT_FALSE(label->pixmap().isNull());
   EXPECT_EQ(label->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBox>
+#include <QToolButton>
 #include <QPushButton>
 
 #include "app/form_model.h"
@@ -154,6 +155,21 @@ TEST_F(MainWindowTest, ModelAndWidgetsFollowEachOtherWithoutEcho) {
   EXPECT_EQ(changes, 2);
   app->Form().Controls().Find("CheckBox19")->SetEnabled(false);
   EXPECT_FALSE(Find<QCheckBox>(*app, "CheckBox19")->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheStartMenuAndExplorerPagesHasItsWidget) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  for (pages::PageId id : {pages::PageIds::StartMenu, pages::PageIds::Explorer}) {
+    for (const ui::Control* c : app->Form().PageOf(id)->Members())
+      EXPECT_NE(app->Window().findChild<QWidget*>(QString::fromStdString(c->Name())), nullptr) << c->Name();
+  }
+  // The browse edits have their buttons, which press Enter in the edit.
+  app->Form().ShowPage(pages::PageIds::StartMenu);
+  dialogs.QueueChoice("C:\\icons\\a.ico");
+  Find<QToolButton>(*app, "Ledit5Browse")->click();
+  EXPECT_EQ(app->Form().Controls().Find("Ledit5")->Text(), "C:\\icons\\a.ico");
+  EXPECT_NE(Find<QToolButton>(*app, "Ledit8Browse"), nullptr);
 }
 
 TEST_F(MainWindowTest, ResizeKeepsApplyAtHalfWidthPlus70AndGroupsCentred) {
