@@ -1,5 +1,6 @@
 // veltrix-cli against `wine64 reg query` on the same Wine prefix, with Wine
-// already running, measured side by side in one run.
+// already running, and against `cat` of the prefix's three hive files,
+// measured side by side in one run.
 //
 //   bench_cli [--prefix DIR] [--runs N]
 //
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
   const bool started_server = Run({"wineserver", "-p"}) == 0;
   const std::vector<std::string> wine = {kWine, "reg", "query", "HKCU\\Control Panel\\Desktop", "/v", "MenuShowDelay"};
   const std::vector<std::string> veltrix = {VELTRIX_CLI, "--machine", prefix, "-e", "show misc; dump"};
+  const std::vector<std::string> cat = {"cat", prefix + "/system.reg", prefix + "/user.reg", prefix + "/userdef.reg"};
   int status = 0;
   Seconds(wine, status);
   if (status != 0) std::fprintf(stderr, "bench_cli: warning: wine reg query exited %d\n", status);
@@ -101,16 +104,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> t_veltrix, t_wine;
-  for (int i = 0; i < runs; ++i) {  // interleaved, so both see the same machine load
+  std::vector<double> t_veltrix, t_wine, t_cat;
+  for (int i = 0; i < runs; ++i) {  // interleaved, so all see the same machine load
     t_veltrix.push_back(Seconds(veltrix, status));
     t_wine.push_back(Seconds(wine, status));
+    t_cat.push_back(Seconds(cat, status));
   }
-  double v = Median(t_veltrix), w = Median(t_wine);
-  std::printf("runs: %d each, Wine running on %s\n", runs, prefix.c_str());
-  std::printf("veltrix-cli -e 'show misc; dump'       median %8.2f ms\n", v * 1e3);
-  std::printf("wine64 reg query (one value)           median %8.2f ms\n", w * 1e3);
-  std::printf("ratio (wine64 reg query / veltrix-cli): %.1fx (target >= 10x)\n", w / v);
+  const double v = Median(t_veltrix), w = Median(t_wine), c = Median(t_cat);
+  auto spread = [](std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return std::make_pair(t.front() * 1e3, t.back() * 1e3);
+  };
+  std::printf("runs: %d each, interleaved, Wine running on %s\n", runs, prefix.c_str());
+  std::printf("veltrix-cli -e 'show misc; dump'       median %8.2f ms  (%.2f-%.2f)\n", v * 1e3, spread(t_veltrix).first,
+              spread(t_veltrix).second);
+  std::printf("wine64 reg query (one value)           median %8.2f ms  (%.2f-%.2f)\n", w * 1e3, spread(t_wine).first,
+              spread(t_wine).second);
+  std::printf("cat of the three hive files            median %8.2f ms  (%.2f-%.2f)\n", c * 1e3, spread(t_cat).first,
+              spread(t_cat).second);
+  std::printf("ratio (wine64 reg query / veltrix-cli): %.1fx (target >= 20x)\n", w / v);
+  std::printf("ratio (veltrix-cli / cat):              %.2fx (target <= 3x)\n", v / c);
 
   if (started_server) Run({"wineserver", "-k"});
   if (made_prefix) {

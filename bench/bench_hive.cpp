@@ -30,6 +30,7 @@ using veltrix::machine::HiveFile;
 constexpr int kRuns = 7;
 constexpr int kGeneratedKeys = 100000;
 constexpr int kValuesPerKey = 10;
+constexpr int kSiblings = 1000000;
 
 struct Sample {
   double ms;
@@ -104,6 +105,18 @@ void Generate(const fs::path& path) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A million keys under one key, listed in reverse order (Wine sorts them; a
+// hand-made file need not).
+void GenerateSiblings(const fs::path& path) {
+  std::string text = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+  for (int k = kSiblings - 1; k >= 0; --k) {
+    char key[120];
+    std::snprintf(key, sizeof key, "\n[Software\\\\Many\\\\Key%07d] 1797222734\n#time=1dd8b84181de1e0\n", k);
+    text += key;
+  }
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 // Child modes: load a hive; load it, change one value and save it.
 int ChildLoad(const char* file) {
   auto hive = HiveFile::Load(file);
@@ -136,12 +149,13 @@ void Report(const std::string& label, const fs::path& file, const std::string& s
   const double net_save_mb = static_cast<double>(std::max(0L, save.peak_kb - baseline_kb)) / 1024.0;
   std::printf("%s: %.1f MB\n", label.c_str(), size_mb);
   std::printf("  (wall time: median of %d runs, each a child process)\n", kRuns);
-  std::printf("  load  %8.2f ms   wc -l %8.2f ms   ratio %.2fx  (target <= 3x)\n", load.ms, wc.ms, load.ms / wc.ms);
-  std::printf("  save  %8.2f ms   cp    %8.2f ms   ratio %.2fx  (target <= 3x; save reads, changes one value, writes and fsyncs)\n",
+  std::printf("  load  %8.2f ms   wc -l %8.2f ms   ratio %.2fx  (target <= 2x)\n", load.ms, wc.ms, load.ms / wc.ms);
+  std::printf("  save  %8.2f ms   cp    %8.2f ms   ratio %.2fx  (save loads, changes one value, writes and fsyncs)\n",
               save.ms, cp.ms, save.ms / cp.ms);
-  std::printf("        against cp + sync of the copy %8.2f ms: ratio %.2fx\n", cp_sync.ms, save.ms / cp_sync.ms);
+  std::printf("        against cp + sync of the copy %8.2f ms: ratio %.2fx  (target <= 2x)\n", cp_sync.ms,
+              save.ms / cp_sync.ms);
   std::printf("  peak memory: load %.1f MB (%.2fx file), save %.1f MB (%.2fx file) above a bare process of %.1f MB "
-              "(target < 4x)\n",
+              "(target < 1x)\n",
               net_mb, net_mb / size_mb, net_save_mb, net_save_mb / size_mb, static_cast<double>(baseline_kb) / 1024.0);
 }
 
@@ -154,6 +168,10 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--nothing") return 0;
     if (argc == 3 && std::string(argv[1]) == "--generate") {
       Generate(argv[2]);
+      return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--generate-siblings") {
+      GenerateSiblings(argv[2]);
       return 0;
     }
   } catch (const std::exception& e) {
@@ -171,6 +189,10 @@ int main(int argc, char** argv) {
   const fs::path generated = scratch / "million.reg";
   RunChild({self, "--generate", generated.string()});  // keeps this process small: children inherit its peak
   Report("generated hive, " + std::to_string(kGeneratedKeys * kValuesPerKey) + " values", generated, self, scratch,
+         baseline_kb);
+  const fs::path siblings = scratch / "siblings.reg";
+  RunChild({self, "--generate-siblings", siblings.string()});
+  Report("generated hive, " + std::to_string(kSiblings) + " keys under one key in reverse order", siblings, self, scratch,
          baseline_kb);
   fs::remove_all(scratch);
   return 0;

@@ -152,6 +152,8 @@ class Reorder {
     const std::vector<HiveSpan> more = SpansOf(*other);
     spans.insert(spans.end(), more.begin(), more.end());
     std::sort(spans.begin(), spans.end(), [](const HiveSpan& a, const HiveSpan& b) { return a.begin < b.begin; });
+    // The spelling of the first lines holds, as it will when saved.
+    if (!more.empty() && (!into.HasSource() || more.front().begin < into.span.begin)) into.name = other->name;
     into.span = spans.empty() ? HiveSpan{} : spans.front();
     into.more_spans.reset();
     if (spans.size() > 1) into.more_spans = std::make_unique<std::vector<HiveSpan>>(spans.begin() + 1, spans.end());
@@ -337,6 +339,8 @@ void HiveFile::Index() {
     const HiveSpan span{cut, std::string::npos, cut_line};
     if (!node->HasSource()) {
       node->span = span;
+      // The key's own lines come first when saved: their spelling holds.
+      if (!parts.empty()) node->name = std::string(parts.back());
     } else {
       if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
       node->more_spans->push_back(span);

@@ -45,8 +45,8 @@ class KeyPool {
 
   // Blocks grow from small (a small hive stays small) to huge pages.
   void Grow() {
-    const std::size_t size = block_ < kHugePage ? block_ : kHugePage;
-    block_ *= 2;
+    const std::size_t size = block_;
+    if (block_ < kHugePage) block_ *= 2;  // doubling on would wrap round to 0
     char* block = nullptr;
     if (size == kHugePage) {
       // A huge page must be aligned to its size: map twice that and trim.

@@ -1,0 +1,105 @@
+// Hives beyond the usual: keys out of Wine's order, paths deeper and names
+// longer than the registry allows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "machine/registry/machine_test_support.h"
+#include "platform/machine/hive_file.h"
+#include "platform/registry/registry_types.h"
+
+namespace veltrix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using machine::HiveFile;
+using machine::HiveKey;
+
+constexpr const char* kHeader = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+
+std::string Names(const HiveKey& key) {
+  std::string out;
+  for (const auto& c : key.children) out += c->name + " ";
+  return out;
+}
+
+TEST(HiveLimits, KeysOutOfOrderAreIndexedInOrderWithEveryPart) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "system.reg";
+  WriteFile(file, std::string(kHeader) +
+                      "\n[C] 1\n\"c\"=dword:00000003\n"
+                      "\n[A\\\\y] 1\n\"y\"=dword:00000002\n"
+                      "\n[B] 1\n\"b\"=dword:00000002\n"
+                      "\n[a] 1\n\"second\"=dword:00000001\n"
+                      "\n[A\\\\x] 1\n\"x\"=dword:00000001\n"
+                      "\n[A] 1\n\"third\"=dword:00000001\n");
+  // One key, spelled as its own first lines spell it.
+  auto hive = HiveFile::Load(file);
+  EXPECT_EQ(Names(hive->Root()), "a B C ");
+  HiveKey* a = hive->FindChild(hive->Root(), "A");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(Names(*a), "x y ");
+  EXPECT_TRUE(hive->FindValue(*a, "second"));
+  EXPECT_TRUE(hive->FindValue(*a, "third"));
+
+  // Saved, the keys come out in order and read back the same.
+  hive->SetValue(*hive->FindChild(hive->Root(), "B"), "b", {registry::ValueType::Dword, {9, 0, 0, 0}});
+  hive->Save();
+  auto again = HiveFile::Load(file);
+  HiveKey* a2 = again->FindChild(again->Root(), "A");
+  ASSERT_TRUE(a2);
+  EXPECT_EQ(Names(again->Root()), "a B C ");
+  EXPECT_EQ(Names(*a2), "x y ");
+  EXPECT_TRUE(again->FindValue(*a2, "second"));
+  EXPECT_TRUE(again->FindValue(*a2, "third"));
+  EXPECT_TRUE(again->FindValue(*a2->children.back(), "y"));
+}
+
+std::string PathOfDepth(std::size_t depth) {
+  std::string path = "k";
+  for (std::size_t i = 1; i < depth; ++i) path += "\\\\k";
+  return path;
+}
+
+TEST(HiveLimits, AFileNestedDeeperThanTheRegistryAllowsIsRefusedAndLeftAlone) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "system.reg";
+  WriteFile(file, std::string(kHeader) + "\n[" + PathOfDepth(512) + "] 1\n\"v\"=dword:00000001\n");
+  EXPECT_NO_THROW(HiveFile::Load(file));
+  const std::string deeper = std::string(kHeader) + "\n[" + PathOfDepth(513) + "] 1\n";
+  WriteFile(file, deeper);
+  try {
+    HiveFile::Load(file);
+    FAIL() << "loaded";
+  } catch (const registry::ERegistryException& e) {
+    EXPECT_NE(std::string(e.what()).find("line 6: the key is nested deeper than 512 levels"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(ReadFile(file), deeper);
+}
+
+TEST(HiveLimits, KeysBeyondTheRegistrysLimitsAreNotCreated) {
+  TempDir dir;
+  auto hive = HiveFile::CreateNew(dir.Path() / "system.reg", "REGISTRY\\Machine");
+  EXPECT_NO_THROW(hive->AddChild(hive->Root(), std::string(255, 'n')));
+  EXPECT_THROW(hive->AddChild(hive->Root(), std::string(256, 'n')), registry::ERegistryException);
+  HiveKey* key = &hive->Root();
+  for (int depth = 1; depth <= 512; ++depth) key = &hive->AddChild(*key, "k");
+  EXPECT_THROW(hive->AddChild(*key, "k"), registry::ERegistryException);
+}
+
+// Keys come from a pool of blocks; a hive of several hundred thousand keys
+// once needed more blocks than its block size could double for.
+TEST(HiveLimits, HundredsOfThousandsOfKeysFit) {
+  TempDir dir;
+  auto hive = HiveFile::CreateNew(dir.Path() / "system.reg", "REGISTRY\\Machine");
+  char name[16];
+  for (int k = 0; k < 700000; ++k) {
+    std::snprintf(name, sizeof name, "k%07d", k);
+    hive->AddChild(hive->Root(), name);
+  }
+  EXPECT_EQ(hive->Root().children.size(), 700000u);
+}
+
+}  // namespace
+}  // namespace veltrix::testing
