@@ -109,7 +109,6 @@ void MachineHost::SwitchNow(const fs::path& dir) {
   const pages::PageId page = app_->Form().CurrentPageId();
   const QRect geometry = app_->Window().geometry();
   const Qt::WindowStates state = app_->Window().windowState();
-  const bool in_tray = app_->Window().InTray();
   EndWindow();
 
   auto app = StartOn(*opened);
@@ -124,7 +123,6 @@ void MachineHost::SwitchNow(const fs::path& dir) {
   app_->Window().ShowFirstTime();  // the machine's own stored state, then where the window was
   app_->Window().setGeometry(geometry);
   app_->Window().setWindowState(state);
-  if (in_tray) app_->Window().MinimizeToTray();
   if (page != 0) app_->Form().ShowPage(page);
 }
 
