@@ -1,5 +1,6 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
+#include "pages/diskclean/general_page.h"
 #include "pages/tweaks/misc_page.h"
 
 namespace veltrix::app {
@@ -8,6 +9,16 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   std::map<pages::PageId, std::unique_ptr<pages::Page>> out;
   out.emplace(pages::PageIds::Miscellaneous, std::make_unique<pages::MiscPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));
+  {
+    auto paths = std::make_unique<pages::DiskCleanPathsPage>(host);
+    auto filters = std::make_unique<pages::DiskCleanFiltersPage>(host);
+    auto advanced = std::make_unique<pages::DiskCleanAdvancedPage>(host);
+    out.emplace(pages::PageIds::DiskCleanGeneral,
+                std::make_unique<pages::DiskCleanGeneralPage>(host, *paths, *filters, *advanced));
+    out.emplace(pages::PageIds::DiskCleanPaths, std::move(paths));
+    out.emplace(pages::PageIds::DiskCleanFilters, std::move(filters));
+    out.emplace(pages::PageIds::DiskCleanAdvanced, std::move(advanced));
+  }
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {
     if (!out.contains(info.id)) out.emplace(info.id, std::make_unique<pages::Page>(host, info.id));

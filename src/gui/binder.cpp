@@ -140,7 +140,9 @@ void PushProperty(const ui::Control& c, QObject* o, ui::Property p) {
         s->setValue(c.Value());
       }
       break;
-    case ui::Property::Items: PushItems(c, o); break;
+    case ui::Property::Items:
+    case ui::Property::ItemsAppended: PushItems(c, o); break;
+    case ui::Property::Header: break;
     case ui::Property::ItemIndex: PushIndex(c, o); break;
     case ui::Property::Enabled:
       if (w) w->setEnabled(c.Enabled());
