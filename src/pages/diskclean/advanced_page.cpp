@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "pages/diskclean/folder_edit.h"
+#include "pages/shared/browse_edit.h"
 #include "platform/platform.h"
 
 namespace veltrix::pages {
@@ -10,14 +10,8 @@ namespace veltrix::pages {
 DiskCleanAdvancedPage::DiskCleanAdvancedPage(PageHost& host) : Page(host, PageIds::DiskCleanAdvanced) {
   for (ui::Control* box : {&DArchive, &DReadonly, &DHidden, &DSystem}) box->SetChecked(true);
   for (ui::Control* spin : {&DSizeMin, &DSizeMax}) spin->SetRange(0, std::numeric_limits<std::int32_t>::max());
-  // One of the three modes is on at any time.
-  for (ui::Control* button : {&DRButton1, &DRButton2, &DRButton3}) {
-    button->OnChange = [this, button] {
-      if (button->Checked()) SelectMode(*button);
-    };
-  }
-  DRButton2.SetChecked(true);
-  diskclean::MakeFolderEdit(host, DEdit2);
+  DRButton2.SetChecked(true);  // the three radio buttons are siblings: one is on
+  MakeBrowseEdit(host, DEdit2, BrowseKind::Folder);
 }
 
 void DiskCleanAdvancedPage::Defaults() {
@@ -27,12 +21,7 @@ void DiskCleanAdvancedPage::Defaults() {
   SelectMode(DRButton2);
 }
 
-void DiskCleanAdvancedPage::SelectMode(ui::Control& button) {
-  button.SetChecked(true);
-  for (ui::Control* other : {&DRButton1, &DRButton2, &DRButton3}) {
-    if (other != &button) other->SetChecked(false);
-  }
-}
+void DiskCleanAdvancedPage::SelectMode(ui::Control& button) { button.SetChecked(true); }
 
 std::uint32_t DiskCleanAdvancedPage::AllowedAttributes() const {
   namespace Attr = platform::Attr;

@@ -1,6 +1,6 @@
 #include "pages/diskclean/paths_page.h"
 
-#include "pages/diskclean/folder_edit.h"
+#include "pages/shared/browse_edit.h"
 #include "platform/platform.h"
 
 namespace veltrix::pages {
@@ -23,7 +23,7 @@ std::string GroupedKb(std::uint64_t bytes) {
 DiskCleanPathsPage::DiskCleanPathsPage(PageHost& host) : Page(host, PageIds::DiskCleanPaths) {
   DEdit1.SetEnabled(false);
   DCheckBox1.OnChange = [this] { DEdit1.SetEnabled(DCheckBox1.Checked()); };
-  diskclean::MakeFolderEdit(host, DEdit1);
+  MakeBrowseEdit(host, DEdit1, BrowseKind::Folder);
 }
 
 void DiskCleanPathsPage::FillDriveList() {
