@@ -31,6 +31,7 @@ std::string Rows(const ui::Control& c, bool sub_items, bool checks) {
     if (sub_items) row.AddRaw("sub_items", Array(item.sub_items));
     if (checks) row.Add("checked", item.checked);
     if (item.icon) row.AddRaw("icon", IconJson(*item.icon));
+    if (item.selected) row.Add("selected", true);
     if (i) out += ',';
     out += row.Str();
   }
@@ -74,6 +75,11 @@ std::string ControlStateJson(const ui::Control& c) {
       break;
     case ControlKind::ListView:
       o.AddRaw("rows", Rows(c, true, true)).Add("item_index", c.ItemIndex());
+      if (!c.HeaderImages().empty()) {
+        std::string images = "[";
+        for (std::size_t i = 0; i < c.HeaderImages().size(); ++i) images += (i ? "," : "") + std::to_string(c.HeaderImages()[i]);
+        o.AddRaw("header_images", images + "]");
+      }
       break;
     case ControlKind::Panel:
       if (!c.Items().empty()) o.AddRaw("items", Array(c.ItemCaptions())).Add("item_index", c.ItemIndex());

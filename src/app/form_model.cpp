@@ -258,7 +258,7 @@ void FormModel::Drop(const std::vector<std::string>& paths) {
 }
 
 void FormModel::Wait() {
-  if (auto* page = PageOf(current_page_id_)) page->Wait();
+  for (auto& [id, page] : pages_) page->Wait();
 }
 
 void FormModel::HandleUncaughtException(const std::exception& e) {

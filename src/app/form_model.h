@@ -12,6 +12,7 @@
 #include "app/window_controls.h"
 #include "pages/page.h"
 #include "ui/control_registry.h"
+#include "ui/ui_thread_queue.h"
 
 namespace veltrix::app {
 
@@ -29,6 +30,7 @@ class FormModel : public pages::PageHost {
   ui::Dialogs& Dialogs() override { return dialogs_; }
   platform::Platform& Platform() override { return platform_; }
   ui::ControlRegistry& Controls() override { return controls_; }
+  ui::UiThreadQueue& UiQueue() override { return ui_queue_; }
   void EnablePageCommands(bool defaults, bool refresh, bool apply) override;
   void SetApplyErrorText(std::string text) override { apply_error_text_ = std::move(text); }
 
@@ -60,8 +62,8 @@ class FormModel : public pages::PageHost {
   // True when the key was the window's.
   bool PreviewKey(const std::string& key);
 
-  // Paths dropped on the window go to the page shown; Wait returns once the
-  // page shown has no work running in the background.
+  // Paths dropped on the window go to the page shown; Wait returns once no
+  // page has work running in the background.
   void Drop(const std::vector<std::string>& paths);
   void Wait();
 
@@ -86,6 +88,7 @@ class FormModel : public pages::PageHost {
   ui::Dialogs& dialogs_;
   platform::Platform& platform_;
   ui::ControlRegistry controls_;
+  ui::UiThreadQueue ui_queue_;  // outlives the pages, whose workers post to it
   std::unique_ptr<WindowControls> window_;
   std::map<pages::PageId, std::unique_ptr<pages::Page>> pages_;
   pages::PageId current_page_id_ = 0;

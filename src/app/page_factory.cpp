@@ -1,5 +1,6 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
+#include "pages/diskclean/general_page.h"
 #include "pages/tweaks/explorer_page.h"
 #include "pages/tweaks/misc_page.h"
 #include "pages/tweaks/start_menu_page.h"
@@ -12,6 +13,16 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   out.emplace(pages::PageIds::StartMenu, std::make_unique<pages::StartMenuPage>(host));
   out.emplace(pages::PageIds::Explorer, std::make_unique<pages::ExplorerPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));
+  {
+    auto paths = std::make_unique<pages::DiskCleanPathsPage>(host);
+    auto filters = std::make_unique<pages::DiskCleanFiltersPage>(host);
+    auto advanced = std::make_unique<pages::DiskCleanAdvancedPage>(host);
+    out.emplace(pages::PageIds::DiskCleanGeneral,
+                std::make_unique<pages::DiskCleanGeneralPage>(host, *paths, *filters, *advanced));
+    out.emplace(pages::PageIds::DiskCleanPaths, std::move(paths));
+    out.emplace(pages::PageIds::DiskCleanFilters, std::move(filters));
+    out.emplace(pages::PageIds::DiskCleanAdvanced, std::move(advanced));
+  }
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {
     if (!out.contains(info.id)) out.emplace(info.id, std::make_unique<pages::Page>(host, info.id));

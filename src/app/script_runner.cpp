@@ -267,7 +267,11 @@ void ScriptRunner::Check(const std::vector<Statement>& script) const {
 
 void ScriptRunner::Run(const std::vector<Statement>& script) {
   Check(script);
-  for (const auto& s : script) Execute(s);
+  for (const auto& s : script) {
+    Execute(s);
+    // What background work handed to the UI thread meanwhile, as the window's event loop runs it.
+    form_.UiQueue().RunPending();
+  }
   out_.flush();
 }
 
@@ -291,7 +295,13 @@ void ScriptRunner::Execute(const Statement& s) {
       case SetForm::Index: {
         int index = *Index(value, -1);
         CheckRow(s, c, index);
-        events.RunEvent([&] { c.SetItemIndex(index); });
+        events.RunEvent([&] {
+          // As a click on a row: it alone is highlighted, and it has the focus.
+          if (c.Kind() == ui::ControlKind::ListView) {
+            for (int i = 0; i < static_cast<int>(c.Items().size()); ++i) c.SetItemSelected(i, i == index);
+          }
+          c.SetItemIndex(index);
+        });
         break;
       }
       case SetForm::ItemText: {

@@ -6,6 +6,8 @@
 #include "app/form_model.h"
 #include "app/product_info.h"
 #include "pages/about_page.h"
+#include "pages/diskclean/filters_page.h"
+#include "pages/diskclean/paths_page.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -20,7 +22,6 @@ constexpr std::string_view kSkinFile = "SkinFile";
 constexpr std::string_view kShell32 = "\\shell32.dll";
 constexpr std::string_view kCleanMgr = "\\cleanmgr.exe";
 constexpr std::string_view kDriveCombo = "ComboBox2";     // the Drives page's fixed drives
-constexpr std::string_view kCleanupDrives = "DListView3";  // Disk Cleanup's drive list
 constexpr std::string_view kFontCombo = "ComboBox1";      // the Icons page's font names
 constexpr std::string_view kAboutWindowsLink = "Label19";  // on the System page
 
@@ -147,7 +148,12 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
       platform_(platform),
       effects_(effects),
       properties_(form),
-      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {}
+      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {
+  if (auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters))) {
+    hooks.load_filter_list = [filters] { filters->LoadUserFilters(); };
+    hooks.save_filter_list = [filters] { filters->SaveUserFilters(); };
+  }
+}
 
 void StartupSequence::Guarded(const std::function<void()>& step) {
   try {
@@ -199,12 +205,12 @@ void StartupSequence::FormCreate() {
 void StartupSequence::FillDriveLists() {
   if (!platform_.system) return;
   ui::Control* combo = form_.Controls().Find(kDriveCombo);
-  ui::Control* list = form_.Controls().Find(kCleanupDrives);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (platform_.system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
     if (combo) combo->AddItem(ui::ListItem{std::string(1, letter), {}, false});
-    if (list) list->AddItem(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, true});
   }
+  if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form_.PageOf(pages::PageIds::DiskCleanPaths)))
+    paths->FillDriveList();
 }
 
 void StartupSequence::FillScreenFonts() {

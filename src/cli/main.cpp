@@ -7,7 +7,9 @@
 // session's key and saves the hives. The window's own start-up and exit steps
 // (screen fonts, page icons, skin, preferences, window state, "SkinFile") are
 // not run: they only serve the window, and writing "SkinFile" at every run
-// would change the user's registry and fail on a prefix Wine is running. Exit status: 0 when the script
+// would change the user's registry and fail on a prefix Wine is running. The
+// Disk Cleanup filter list is restored as the window restores it, and kept
+// at the end when the script changed it. Exit status: 0 when the script
 // ran to its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
 #include <cstdlib>
@@ -24,6 +26,8 @@
 #include "app/form_model.h"
 #include "app/json_lines.h"
 #include "app/script_runner.h"
+#include "pages/diskclean/filters_page.h"
+#include "pages/diskclean/paths_page.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
@@ -184,11 +188,20 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
+    // Disk Cleanup's drive list and the filter list kept from the last run,
+    // as the window's start-up builds them; the list is kept again at the end.
+    auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters));
+    if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form.PageOf(pages::PageIds::DiskCleanPaths)))
+      paths->FillDriveList();
+    if (filters) form.Controls().RunEvent([&] { filters->LoadUserFilters(); });
+    const std::vector<ui::ListItem> filters_at_start = filters ? filters->DListView2.Items() : std::vector<ui::ListItem>{};
     try {
       runner.Run(script);
     } catch (const app::ScriptError& e) {
       status = Fail(2, e.what());
     }
+    if (filters && status == 0 && filters->DListView2.Items() != filters_at_start)
+      form.Controls().RunEvent([&] { filters->SaveUserFilters(); });
     // Shutdown: the session's open key is closed (which saves it) and the
     // session freed; a save that fails is reported below.
     try {

@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "gui/list_model.h"
+
 namespace veltrix::gui {
 namespace {
 
@@ -188,7 +190,9 @@ void Binder::PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool
         s->setValue(c.Value());
       }
       break;
-    case ui::Property::Items: PushItems(c, o); break;
+    case ui::Property::Items:
+    case ui::Property::ItemsAppended: PushItems(c, o); break;
+    case ui::Property::Header: break;
     case ui::Property::ItemIndex: PushIndex(c, o); break;
     case ui::Property::Enabled:
       if (QWidget* b = BrowseButtonOf(w)) b->setEnabled(c.Enabled());
@@ -244,6 +248,15 @@ bool Binder::Bind(QObject* object) {
   ui::Control* control = registry_.Find(object->objectName().toStdString());
   if (!control) return false;
   if (!object->isWidgetType() && !qobject_cast<QAction*>(object)) return false;
+  // A plain tree view shows a list view through an item model of its own.
+  if (auto* view = qobject_cast<QTreeView*>(object); view && !qobject_cast<QTreeWidget*>(object)) {
+    new ListModel(*control, view);
+    bindings_.push_back({control, object, control->Observe([view](ui::Control& c, ui::Property p) {
+                           if (p == ui::Property::Enabled) view->setEnabled(c.Enabled());
+                         })});
+    connect(object, &QObject::destroyed, this, [this, object] { Forget(object); });
+    return true;
+  }
   Push(*control, object);
   const int token = control->Observe([this, object](ui::Control& c, ui::Property p) { PushProperty(c, object, p); });
   bindings_.push_back({control, object, token});

@@ -87,6 +87,10 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   platform_style_ = platform_style;
   binder_ = new Binder(form_.Controls(), this);
   binder_->SetIconShell(form_.Platform().shell);
+  // Work of background threads (a scan's reports) runs from the event loop.
+  form_.UiQueue().SetWakeup([this] {
+    QMetaObject::invokeMethod(this, [this] { form_.UiQueue().RunPending(); }, Qt::QueuedConnection);
+  });
 
   BuildMenus();
   auto* central = new QWidget(this);
@@ -132,6 +136,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
 }
 
 MainWindow::~MainWindow() {
+  form_.UiQueue().SetWakeup(nullptr);
   qApp->removeEventFilter(this);
   form_.OnCloseRequest = nullptr;
   form_.OnRestoreRequest = nullptr;
@@ -281,9 +286,20 @@ QWidget* MainWindow::BuildSheet(const std::string& sheet, const std::string& cap
     for (const auto& sub : form_.Window().DPageControl1.Items()) {
       auto* tab = new QWidget;
       tab->setObjectName(QString::fromStdString(sub.caption));
+      if (QWidget* content = CreatePageForm(sub.caption, tab)) {
+        auto* tab_layout = new QVBoxLayout(tab);
+        tab_layout->setContentsMargins(8, 8, 8, 8);
+        tab_layout->addWidget(content);
+      }
       tabs->addTab(tab, sub.sub_items.empty() ? QString() : QString::fromStdString(sub.sub_items[0]));
     }
     layout->addWidget(tabs, 1);
+    // The scan's status line, below whichever sub-page shows.
+    auto* status = new QLabel;
+    status->setObjectName("DirLabel");
+    status->setTextFormat(Qt::PlainText);
+    status->setMinimumWidth(1);
+    layout->addWidget(status);
   } else if (QWidget* content = CreatePageForm(caption, page)) {
     layout->addWidget(content, 1);
   } else {

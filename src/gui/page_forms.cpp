@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "ui_about_page.h"
+#include "ui_diskclean_advanced.h"
+#include "ui_diskclean_filters.h"
+#include "ui_diskclean_general.h"
+#include "ui_diskclean_paths.h"
 #include "ui_explorer_page.h"
 #include "ui_misc_page.h"
 #include "ui_start_menu_page.h"
@@ -20,11 +24,16 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 4> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 8> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
     {"startmenu", &Make<Ui::StartMenuPage>},
     {"explorer", &Make<Ui::ExplorerPage>},
     {"index", &Make<Ui::AboutPage>},
+    // Disk Cleanup's sub-pages, by their tab sheets.
+    {"DTabSheet1", &Make<Ui::DiskCleanGeneral>},
+    {"DTabSheet2", &Make<Ui::DiskCleanPaths>},
+    {"DTabSheet3", &Make<Ui::DiskCleanFilters>},
+    {"DTabSheet4", &Make<Ui::DiskCleanAdvanced>},
 }};
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The .ui form of each page, by page caption; pages without one are shown
-// empty under their title.
+// The .ui form of each page, by page caption (a Disk Cleanup sub-page by its
+// tab sheet's name); pages without one are shown empty under their title.
 #include <string_view>
 
 class QWidget;

@@ -12,6 +12,7 @@ class RegistrySession;
 }
 namespace veltrix::ui {
 class Dialogs;
+class UiThreadQueue;
 }
 namespace veltrix::platform {
 struct Platform;
@@ -27,6 +28,8 @@ class PageHost {
   virtual ui::Dialogs& Dialogs() = 0;
   virtual platform::Platform& Platform() = 0;
   virtual ui::ControlRegistry& Controls() = 0;
+  // Where background work (a scan's worker) hands its notifications to the UI thread.
+  virtual ui::UiThreadQueue& UiQueue() = 0;
   // Enables or disables the Defaults, Refresh and Apply commands.
   virtual void EnablePageCommands(bool defaults, bool refresh, bool apply) = 0;
   // Reports an Apply failure; the Apply sequence shows it instead of success.

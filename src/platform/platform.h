@@ -42,6 +42,27 @@ class PlatformError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One entry of a folder opened for a search walk: its name and whether it is
+// a real folder (a link to a folder is not one), known from the listing alone.
+struct WalkEntry {
+  std::string name;
+  bool is_folder = false;
+};
+
+// A folder opened for a search walk. Listing names first and reading an
+// entry's details only when asked keeps a walk over many files cheap.
+class WalkFolder {
+ public:
+  virtual ~WalkFolder() = default;
+  // The entries in the platform's listing order, "." and ".." left out.
+  virtual const std::vector<WalkEntry>& Entries() = 0;
+  // Attributes, size and write time of one of Entries(); nothing when it has gone.
+  virtual std::optional<FileEntry> Details(const WalkEntry& entry) = 0;
+  // A subfolder among Entries(), opened in turn; nullptr when it cannot be
+  // read, is no longer a real folder, or lies on a pseudo file system.
+  virtual std::unique_ptr<WalkFolder> Open(const WalkEntry& entry) = 0;
+};
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -59,6 +80,12 @@ class Files {
   // Writes the whole file durably (temporary file, flush, rename).
   virtual bool WriteFile(const std::string& path, const std::string& data) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
+  // A folder opened for a search walk; nullptr when it cannot be read. This
+  // form rests on List(); a back-end may read folders more cheaply.
+  virtual std::unique_ptr<WalkFolder> OpenWalk(const std::string& folder);
+  // The attributes of the entry itself: a link is not looked through but
+  // reported with Attr::ReparsePoint. This form asks Attributes().
+  virtual std::optional<std::uint32_t> OwnAttributes(const std::string& path) { return Attributes(path); }
 };
 
 struct IconImage {
@@ -119,6 +146,9 @@ class System {
   virtual ~System() = default;
   virtual DriveType GetDriveType(char letter) = 0;
   virtual std::optional<DiskSpace> GetDiskSpace(char letter) = 0;
+  // A drive that is the whole host system rather than a Windows disk (Wine's
+  // Z:, whose target is the host's root folder): listed, never chosen by default.
+  virtual bool IsHostRootDrive(char /*letter*/) { return false; }
   virtual std::string WindowsDir() = 0;  // no trailing backslash
   virtual std::string SystemDir() = 0;
   virtual VersionInfo Version() = 0;

@@ -124,6 +124,39 @@ void Control::AddItem(ListItem item) {
   Notify(Property::Items);
 }
 
+void Control::AppendItems(std::vector<ListItem> items) {
+  if (items.empty()) return;
+  items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  Notify(Property::ItemsAppended);
+}
+
+void Control::RemoveItems(std::vector<int> indexes) {
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  std::erase_if(indexes, [this](int i) { return i < 0 || i >= static_cast<int>(items_.size()); });
+  if (indexes.empty()) return;
+  int new_index = item_index_;
+  std::size_t out = 0;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (next < indexes.size() && indexes[next] == static_cast<int>(i)) {
+      if (static_cast<int>(i) == item_index_) new_index = -1;
+      ++next;
+      continue;
+    }
+    if (static_cast<int>(i) == item_index_) new_index = static_cast<int>(out);
+    if (out != i) items_[out] = std::move(items_[i]);
+    ++out;
+  }
+  items_.resize(out);
+  Notify(Property::Items);
+  // The focus follows its row; that is no user's change, so no event.
+  if (new_index != item_index_) {
+    item_index_ = new_index;
+    Notify(Property::ItemIndex);
+  }
+}
+
 void Control::ClearItems() { SetItems({}); }
 
 void Control::SetItemChecked(int index, bool checked) {
@@ -141,6 +174,24 @@ void Control::SetItemCaption(int index, std::string caption) {
   if (item.caption == caption) return;
   item.caption = std::move(caption);
   Notify(Property::Items);
+}
+
+void Control::SetItemSelected(int index, bool selected) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  auto& item = items_[static_cast<std::size_t>(index)];
+  item.selected = selected;
+}
+
+int Control::HeaderImage(int column) const {
+  if (column < 0 || column >= static_cast<int>(header_images_.size())) return -1;
+  return header_images_[static_cast<std::size_t>(column)];
+}
+
+void Control::SetHeaderImage(int column, int image) {
+  if (column < 0 || HeaderImage(column) == image) return;
+  if (column >= static_cast<int>(header_images_.size())) header_images_.resize(static_cast<std::size_t>(column) + 1, -1);
+  header_images_[static_cast<std::size_t>(column)] = image;
+  Notify(Property::Header);
 }
 
 void Control::SetItemIndex(int index) {

@@ -56,6 +56,7 @@ struct ListItem {
   std::vector<std::string> sub_items;
   bool checked = false;
   std::optional<IconRef> icon = std::nullopt;
+  bool selected = false;  // highlighted in a list that selects several rows
   bool operator==(const ListItem&) const = default;
 };
 
@@ -64,8 +65,10 @@ struct ListItem {
 enum class BrowseMode : std::uint8_t { None, File, Folder };
 
 // Which part of the state changed, for observers.
+// ItemsAppended: rows were added at the end, the earlier ones unchanged (a
+// view appends rather than rebuilding). Header: a column header's image.
 enum class Property : std::uint8_t {
-  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint, Icon, Browse
+  Caption, Checked, Text, Value, Range, Items, ItemsAppended, ItemIndex, Enabled, Visible, Hint, Icon, Browse, Header
 };
 
 class Control {
@@ -115,10 +118,24 @@ class Control {
   void SetItems(std::vector<ListItem> items);  // keeps the item index when still valid, else -1
   void SetItemCaptions(const std::vector<std::string>& captions);
   void AddItem(ListItem item);
+  // Many rows at once, with one notification (ItemsAppended): a list that
+  // grows by thousands of rows stays cheap to follow.
+  void AppendItems(std::vector<ListItem> items);
+  // Removes the rows at the given indexes (any order) with one notification;
+  // the item index follows its row or becomes -1 when its row went.
+  void RemoveItems(std::vector<int> indexes);
   void ClearItems();
   // A row's check mark; raises OnItemChecked(index). Out-of-range indexes are ignored.
   void SetItemChecked(int index, bool checked);
   void SetItemCaption(int index, std::string caption);
+  // A row's highlight in a list that selects several rows. Highlights are
+  // made in the view (or by a script), so this raises nothing and tells no observer.
+  void SetItemSelected(int index, bool selected);
+
+  // The image shown in a column header of a list view (-1: none).
+  int HeaderImage(int column) const;
+  void SetHeaderImage(int column, int image);
+  const std::vector<int>& HeaderImages() const { return header_images_; }
 
   int ItemIndex() const { return item_index_; }
   // -1 or out of range selects nothing; raises OnChange. For a combo box the
@@ -190,6 +207,7 @@ class Control {
   std::int32_t min_ = 0;
   std::int32_t max_ = 0;
   std::vector<ListItem> items_;
+  std::vector<int> header_images_;
   int item_index_ = -1;
   bool enabled_ = true;
   bool visible_ = true;

@@ -23,6 +23,10 @@ class MachineFiles : public platform::Files {
   // Refused for a read-only file, as Windows refuses it.
   bool WriteFile(const std::string& path, const std::string& data) override;
   std::string FullPath(const std::string& path) override;
+  // Folders are read through open descriptors, each subfolder opened below
+  // its parent without following links; details come from one lstat each.
+  std::unique_ptr<platform::WalkFolder> OpenWalk(const std::string& folder) override;
+  std::optional<std::uint32_t> OwnAttributes(const std::string& path) override;
 
  private:
   std::optional<std::filesystem::path> QueryHost(const std::string& path) const;

@@ -91,4 +91,10 @@ std::uint32_t MachineSystem::TickCount() {
 
 std::vector<std::string> MachineSystem::ScreenFonts() { return ScreenFontNames(); }
 
+bool MachineSystem::IsHostRootDrive(char letter) {
+  const auto target = paths_.DriveTarget(letter);
+  std::error_code ec;
+  return target && std::filesystem::equivalent(*target, "/", ec);
+}
+
 }  // namespace veltrix::machine

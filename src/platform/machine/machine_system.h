@@ -18,10 +18,11 @@ std::string ComputerNameFromHost(std::string host_name);
 class MachineSystem : public platform::System {
  public:
   MachineSystem(const WinPaths& paths, registry::RegistryBackend& registry)
-      : drives_(paths, registry), registry_(registry), parameters_(registry) {}
+      : paths_(paths), drives_(paths, registry), registry_(registry), parameters_(registry) {}
 
   platform::DriveType GetDriveType(char letter) override { return drives_.Type(letter); }
   std::optional<platform::DiskSpace> GetDiskSpace(char letter) override { return drives_.Space(letter); }
+  bool IsHostRootDrive(char letter) override;
   std::string WindowsDir() override { return std::string(kWindowsDir); }
   std::string SystemDir() override { return std::string(kSystemDir); }
   // From HKLM\Software\Microsoft\Windows NT\CurrentVersion and ProductOptions.
@@ -35,6 +36,7 @@ class MachineSystem : public platform::System {
   std::vector<std::string> ScreenFonts() override;
 
  private:
+  const WinPaths& paths_;
   Drives drives_;
   registry::RegistryBackend& registry_;
   SystemParameters parameters_;

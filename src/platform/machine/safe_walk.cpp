@@ -79,6 +79,8 @@ MountTable& Mounts() {
 
 }  // namespace
 
+bool IsPseudoDevice(dev_t device) { return Mounts().IsPseudo(device); }
+
 bool IsPseudoFileSystem(const fs::path& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return false;

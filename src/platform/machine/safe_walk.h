@@ -21,6 +21,8 @@ struct HostEntry {
 
 // True when the folder lies on a pseudo file system.
 bool IsPseudoFileSystem(const std::filesystem::path& folder);
+// True when the device (st_dev) is a mount of a pseudo file system.
+bool IsPseudoDevice(dev_t device);
 
 // The entries of one folder, "." and ".." excluded; empty when the folder
 // cannot be read or lies on a pseudo file system.

@@ -1,0 +1,105 @@
+#include "gui/list_model.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyle>
+#include <QTreeView>
+
+#include "ui/control_registry.h"
+
+namespace veltrix::gui {
+
+ListModel::ListModel(ui::Control& control, QTreeView* view)
+    : QAbstractTableModel(view), control_(control), view_(view), columns_(view->property("columns").toStringList()) {
+  rows_ = static_cast<int>(control.Items().size());
+  token_ = control.Observe([this](ui::Control&, ui::Property p) { Follow(p); });
+  view->setModel(this);
+  view->setUniformRowHeights(true);
+  view->setRootIsDecorated(false);
+  view->header()->setSectionsClickable(true);
+  ui::Control* c = &control_;
+  connect(view->header(), &QHeaderView::sectionClicked, this, [c](int column) { c->HeaderClick(column); });
+  connect(view, &QTreeView::doubleClicked, this, [c] { c->DblClick(); });
+  connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [c](const QModelIndex& current) { c->Registry().RunEvent([&] { c->SetItemIndex(current.row()); }); });
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const auto* selection = view_->selectionModel();
+    for (int i = 0; i < rows_; ++i) control_.SetItemSelected(i, selection->isRowSelected(i, QModelIndex()));
+  });
+}
+
+ListModel::~ListModel() { control_.Unobserve(token_); }
+
+int ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : std::max<int>(1, static_cast<int>(columns_.size()));
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(control_.Items().size())) return {};
+  const ui::ListItem& item = control_.Items()[static_cast<std::size_t>(index.row())];
+  const int column = index.column();
+  if (role == Qt::DisplayRole) {
+    if (column == 0) return QString::fromStdString(item.caption);
+    const auto sub = static_cast<std::size_t>(column - 1);
+    return sub < item.sub_items.size() ? QString::fromStdString(item.sub_items[sub]) : QString();
+  }
+  if (role == Qt::CheckStateRole && column == 0) return item.checked ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::TextAlignmentRole && column > 0 &&
+      view_->property("rightColumns").toStringList().contains(QString::number(column)))
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || index.column() != 0) return false;
+  control_.SetItemChecked(index.row(), value.toInt() == Qt::Checked);
+  return true;
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) return section < columns_.size() ? columns_[section] : QString();
+  if (role == Qt::DecorationRole) {
+    // Images 1 and 2 of the page's image list: arrows down and up.
+    const int image = control_.HeaderImage(section);
+    if (image == 1) return QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
+    if (image == 2) return QApplication::style()->standardIcon(QStyle::SP_ArrowUp);
+  }
+  return {};
+}
+
+void ListModel::Follow(ui::Property property) {
+  const int count = static_cast<int>(control_.Items().size());
+  switch (property) {
+    case ui::Property::ItemsAppended:
+      if (count > rows_) {
+        beginInsertRows(QModelIndex(), rows_, count - 1);
+        rows_ = count;
+        endInsertRows();
+      }
+      break;
+    case ui::Property::Items:
+      beginResetModel();
+      rows_ = count;
+      endResetModel();
+      break;
+    case ui::Property::Header: emit headerDataChanged(Qt::Horizontal, 0, columnCount(QModelIndex()) - 1); break;
+    case ui::Property::ItemIndex: {
+      const QSignalBlocker block(view_->selectionModel());
+      view_->selectionModel()->setCurrentIndex(index(control_.ItemIndex(), 0), QItemSelectionModel::NoUpdate);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace veltrix::gui

@@ -1,0 +1,37 @@
+#pragma once
+// A list view's rows as a Qt item model over the page-model control: the
+// view asks only for the rows it shows, rows appended in a batch arrive as
+// one insertion, so a list of 100,000 rows stays responsive. Column captions
+// come from the view's "columns" property (a string list in the .ui form).
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include "ui/control.h"
+
+class QTreeView;
+
+namespace veltrix::gui {
+
+class ListModel : public QAbstractTableModel {
+ public:
+  ListModel(ui::Control& control, QTreeView* view);
+  ~ListModel() override;
+
+  int rowCount(const QModelIndex& parent) const override;
+  int columnCount(const QModelIndex& parent) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  void Follow(ui::Property property);
+
+  ui::Control& control_;
+  QTreeView* view_;
+  QStringList columns_;
+  int rows_ = 0;
+  int token_ = 0;
+};
+
+}  // namespace veltrix::gui
