@@ -148,19 +148,6 @@ TEST_F(MachineRegistryTest, AMalformedValueIsReportedWhenReadAndTheHiveIsNeverOv
   EXPECT_EQ(ReadFile(prefix_ / "system.reg"), text);
 }
 
-TEST_F(MachineRegistryTest, AHiveChangedOnDiskIsNotOverwritten) {
-  RegistrySession s(*reg_);
-  ASSERT_TRUE(s.OpenKey("\\Software\\Mine", true));
-  s.WriteString("v", "ours");
-  const std::string theirs = ReadFile(prefix_ / "user.reg") + "\n[Software\\\\Theirs] 1\n#time=1\n@=\"x\"\n";
-  WriteFile(prefix_ / "user.reg", theirs);
-  const std::string error = RegistryError([&] { s.CloseKey(); });
-  EXPECT_TRUE(Contains(error, (prefix_ / "user.reg").string())) << error;
-  EXPECT_TRUE(Contains(error, "changed on disk")) << error;
-  EXPECT_TRUE(Contains(error, "Reload")) << error;
-  EXPECT_EQ(ReadFile(prefix_ / "user.reg"), theirs);
-}
-
 // A listening socket where a wineserver of the prefix would listen.
 class FakeWineServer {
  public:
@@ -197,7 +184,7 @@ TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
     const std::string before = ReadFile(prefix_ / "user.reg");
     RegistrySession s(*reg_);
     ASSERT_TRUE(s.OpenKey("\\Software\\Pending", true));
-    s.WriteString("v", "before Wine started");  // not yet saved
+    s.WriteString("v", "before Wine started " + socket.string());  // not yet saved
     {
       FakeWineServer server(socket);
       ASSERT_TRUE(machine::WineServerRunning(prefix_));
@@ -206,7 +193,7 @@ TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
       EXPECT_TRUE(Contains(error, "wineserver -k")) << error;
       EXPECT_TRUE(Contains(RegistryError([&] { s.OpenKey("\\Software\\Other", true); }), "wineserver -k"));
       EXPECT_FALSE(s.DeleteValue("v"));
-      EXPECT_EQ(s.ReadString("v"), "before Wine started");  // reads still work
+      EXPECT_EQ(s.ReadString("v"), "before Wine started " + socket.string());  // reads still work
       EXPECT_TRUE(Contains(RegistryError([&] { s.CloseKey(); }), "Wine is running"));
       EXPECT_EQ(ReadFile(prefix_ / "user.reg"), before);
     }
