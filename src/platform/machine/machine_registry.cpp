@@ -71,9 +71,9 @@ class MachineKey : public BackendKey {
   bool SetValue(std::string_view name, const RegValue& value) override {
     HiveKey* key = Node();
     if (!key || !writable_) return false;
-    // The data it already holds: the hive stays untouched, so a run that
-    // changes nothing writes nothing.
-    if (const HiveValue* now = hive_->file->FindValue(*key, name); now && now->value == value) return true;
+    // The same type and data again changes nothing: the key keeps its time
+    // and the hive stays clean, so a run that changes nothing writes nothing.
+    if (const HiveValue* old = hive_->file->FindValue(*key, name); old && old->value == value) return true;
     if (!key->is_volatile) owner_.RefuseWhileWineRuns();
     hive_->file->SetValue(*key, name, value);
     if (!key->is_volatile) hive_->journal.Record({HiveOp::kSetValue, path_, std::string(name), value});
