@@ -1,12 +1,16 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
+#include "pages/tweaks/explorer_page.h"
 #include "pages/tweaks/misc_page.h"
+#include "pages/tweaks/start_menu_page.h"
 
 namespace veltrix::app {
 
 std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHost& host) {
   std::map<pages::PageId, std::unique_ptr<pages::Page>> out;
   out.emplace(pages::PageIds::Miscellaneous, std::make_unique<pages::MiscPage>(host));
+  out.emplace(pages::PageIds::StartMenu, std::make_unique<pages::StartMenuPage>(host));
+  out.emplace(pages::PageIds::Explorer, std::make_unique<pages::ExplorerPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {

@@ -140,7 +140,9 @@ void PushIndex(const ui::Control& c, QObject* o) {
     list->setCurrentRow(c.ItemIndex());
   } else if (auto* tree = qobject_cast<QTreeWidget*>(o)) {
     const QSignalBlocker block(tree);
-    tree->setCurrentItem(c.ItemIndex() >= 0 ? tree->topLevelItem(c.ItemIndex()) : nullptr);
+    QTreeWidgetItem* row = c.ItemIndex() >= 0 ? tree->topLevelItem(c.ItemIndex()) : nullptr;
+    tree->setCurrentItem(row);
+    if (row) tree->scrollToItem(row);  // a row selected by the page comes into view
   }
 }
 

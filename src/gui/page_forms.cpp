@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "ui_about_page.h"
+#include "ui_explorer_page.h"
 #include "ui_misc_page.h"
+#include "ui_start_menu_page.h"
 
 namespace veltrix::gui {
 namespace {
@@ -18,8 +20,10 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 2> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 4> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
+    {"startmenu", &Make<Ui::StartMenuPage>},
+    {"explorer", &Make<Ui::ExplorerPage>},
     {"index", &Make<Ui::AboutPage>},
 }};
 
