@@ -171,6 +171,7 @@ void FormModel::LoadPage(PageId id) {
   for (const auto& state : kCommandStates) {
     if (state.page == id) EnablePageCommands(state.defaults, state.refresh, state.apply);
   }
+  reg_.Backend().Refresh();  // a page never shows values older than the registry's files
   if (auto* page = PageOf(id)) page->Load();
 }
 

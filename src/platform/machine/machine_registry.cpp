@@ -4,6 +4,7 @@
 
 #include "platform/machine/hardware_facts.h"
 #include "platform/machine/hive_disk.h"
+#include "platform/machine/hive_lock.h"
 #include "platform/machine/wine_server.h"
 #include "platform/registry/registry_text.h"
 
@@ -36,53 +37,80 @@ constexpr HiveFileInfo kHiveFiles[] = {
 class MachineKey : public BackendKey {
  public:
   MachineKey(MachineRegistry& owner, MachineRegistry::Hive* hive, HiveKey* key, bool writable)
-      : owner_(owner), hive_(hive), key_(key), writable_(writable) {}
+      : owner_(owner), hive_(hive), key_(key), writable_(writable) {
+    if (hive_) {
+      path_ = KeyPathOf(*key_);
+      generation_ = hive_->generation;
+    }
+  }
 
   std::vector<std::string> SubKeyNames() override {
     std::vector<std::string> out;
     if (!hive_) return {".Default", owner_.user_sid_};
-    if (key_->deleted) return out;
-    out.reserve(key_->children.size());
-    for (const auto& c : key_->children) out.push_back(c->name);
+    HiveKey* key = Node();
+    if (!key) return out;
+    out.reserve(key->children.size());
+    for (const auto& c : key->children) out.push_back(c->name);
     return out;
   }
   std::vector<std::string> ValueNames() override {
     std::vector<std::string> out;
-    if (!hive_ || key_->deleted) return out;
-    hive_->file->Decode(*key_);
-    for (const auto& v : key_->values) out.push_back(v.name);
+    HiveKey* key = Node();
+    if (!key) return out;
+    hive_->file->Decode(*key);
+    for (const auto& v : key->values) out.push_back(v.name);
     return out;
   }
   std::optional<RegValue> QueryValue(std::string_view name) override {
-    if (!hive_ || key_->deleted) return std::nullopt;
-    const HiveValue* v = hive_->file->FindValue(*key_, name);
+    HiveKey* key = Node();
+    if (!key) return std::nullopt;
+    const HiveValue* v = hive_->file->FindValue(*key, name);
     if (!v) return std::nullopt;
     return v->value;
   }
   bool SetValue(std::string_view name, const RegValue& value) override {
-    if (!hive_ || !writable_ || key_->deleted) return false;
+    HiveKey* key = Node();
+    if (!key || !writable_) return false;
     // The same type and data again changes nothing: the key keeps its time
     // and the hive stays clean, so a run that changes nothing writes nothing.
-    if (const HiveValue* old = hive_->file->FindValue(*key_, name); old && old->value == value) return true;
-    if (!key_->is_volatile) owner_.RefuseWhileWineRuns();
-    hive_->file->SetValue(*key_, name, value);
+    if (const HiveValue* old = hive_->file->FindValue(*key, name); old && old->value == value) return true;
+    if (!key->is_volatile) owner_.RefuseWhileWineRuns();
+    hive_->file->SetValue(*key, name, value);
+    if (!key->is_volatile) hive_->journal.Record({HiveOp::kSetValue, path_, std::string(name), value});
     return true;
   }
   bool DeleteValue(std::string_view name) override {
-    if (!hive_ || !writable_ || key_->deleted) return false;
-    if (!key_->is_volatile && owner_.WineRuns()) return false;
-    return hive_->file->DeleteValue(*key_, name);
+    HiveKey* key = Node();
+    if (!key || !writable_) return false;
+    if (!key->is_volatile && owner_.WineRuns()) return false;
+    if (!hive_->file->DeleteValue(*key, name)) return false;
+    if (!key->is_volatile) hive_->journal.Record({HiveOp::kDeleteValue, path_, std::string(name), {}});
+    return true;
   }
   bool HasSubKeys() override {
     if (!hive_) return true;
-    return !key_->deleted && !key_->children.empty();
+    HiveKey* key = Node();
+    return key && !key->children.empty();
   }
 
  private:
+  // The key now: after the hive was read anew it is found again by its path;
+  // nullptr once it is gone.
+  HiveKey* Node() {
+    if (!hive_) return nullptr;
+    if (generation_ != hive_->generation) {
+      key_ = FindKeyPath(*hive_->file, path_);
+      generation_ = hive_->generation;
+    }
+    return key_ && !key_->deleted ? key_ : nullptr;
+  }
+
   MachineRegistry& owner_;
   MachineRegistry::Hive* hive_;  // nullptr: HKEY_USERS itself
   HiveKey* key_;
   bool writable_;
+  std::vector<std::string> path_;  // from the hive's root
+  unsigned generation_ = 0;
 };
 
 MachineRegistry::MachineRegistry(std::filesystem::path prefix) : prefix_(std::move(prefix)) {}
@@ -248,6 +276,7 @@ std::unique_ptr<BackendKey> MachineRegistry::Create(Root root, std::string_view 
     hops = 0;
     p = Walk(m->hive, m->parts, true, true, nullptr, hops);
     if (!p.key || !p.hive->writable) return nullptr;
+    if (!p.key->is_volatile) p.hive->journal.Record({HiveOp::kCreateKey, KeyPathOf(*p.key), {}, {}});
   }
   return std::make_unique<MachineKey>(*this, p.hive, p.key, true);
 }
@@ -266,7 +295,11 @@ bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path) {
   HiveKey* key = parent.hive->file->FindChild(*parent.key, m->parts.back());
   if (!key || !key->children.empty()) return false;
   if (!key->is_volatile && WineRuns()) return false;
-  return parent.hive->file->RemoveKey(*key);
+  std::vector<std::string> key_path = KeyPathOf(*key);
+  const bool is_volatile = key->is_volatile;
+  if (!parent.hive->file->RemoveKey(*key)) return false;
+  if (!is_volatile) parent.hive->journal.Record({HiveOp::kDeleteKey, std::move(key_path), {}, {}});
+  return true;
 }
 
 void MachineRegistry::FlushAll() {
@@ -279,15 +312,47 @@ void MachineRegistry::Flush() {
   for (const auto& h : hives_) any = any || h.file->Dirty();
   if (!any) return;
   RefuseWhileWineRuns();
+  HiveLock lock(prefix_);
   std::optional<std::string> first_error;
   for (auto& h : hives_) {
     try {
-      h.file->Save();
+      SaveHive(h);
     } catch (const ERegistryException& e) {
       if (!first_error) first_error = e.what();
     }
   }
   if (first_error) throw ERegistryException(*first_error);
+}
+
+void MachineRegistry::SaveHive(Hive& hive) {
+  if (!hive.file->Dirty()) return;
+  if (hive.file->ChangedOnDisk()) Reload(hive);
+  hive.file->Save();
+  hive.journal.Clear();
+}
+
+void MachineRegistry::Refresh() {
+  for (auto& h : hives_) {
+    if (!h.file->ChangedOnDisk()) continue;
+    try {
+      Reload(h);
+    } catch (const ERegistryException&) {
+      // A file that cannot be read now keeps what was read before; saving
+      // it reports the reason.
+    }
+  }
+}
+
+void MachineRegistry::Reload(Hive& hive) {
+  const std::filesystem::path path = hive.file->Path();
+  std::error_code ec;
+  std::unique_ptr<HiveFile> fresh = std::filesystem::exists(path, ec) ? HiveFile::Load(path)
+                                                                      : HiveFile::CreateNew(path, hive.file->RelativeTo());
+  hive.journal.Replay(*fresh);
+  hive.file = std::move(fresh);
+  ++hive.generation;
+  hive.writable = CanReplace(path);
+  if (&hive == &hives_[kSystem]) FillHardwareKeys();
 }
 
 }  // namespace veltrix::machine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine/hive_file.h"
+#include "platform/machine/hive_journal.h"
 #include "platform/registry/registry_backend.h"
 
 namespace veltrix::machine {
@@ -28,9 +29,13 @@ class MachineRegistry : public registry::RegistryBackend {
   std::unique_ptr<registry::BackendKey> Open(registry::Root root, std::string_view path, registry::Access access) override;
   std::unique_ptr<registry::BackendKey> Create(registry::Root root, std::string_view path) override;
   bool DeleteLeafKey(registry::Root root, std::string_view path) override;
-  // Saves every changed hive (temporary file, flush, rename, flush folder).
-  // Refuses while Wine runs on the prefix or when a hive changed on disk.
+  // Saves every changed hive (temporary file, flush, rename, flush folder)
+  // under the prefix's lock. A hive another program rewrote meanwhile is read
+  // anew and this session's changes are replayed on it before it is saved.
+  // Refuses while Wine runs on the prefix.
   void Flush() override;
+  // Reads anew every hive that changed on disk, keeping unsaved changes.
+  void Refresh() override;
   // Writes all three hives, changed or not: a new machine gets every file.
   void FlushAll();
 
@@ -43,6 +48,8 @@ class MachineRegistry : public registry::RegistryBackend {
   struct Hive {
     std::unique_ptr<HiveFile> file;
     bool writable = false;
+    HiveJournal journal;      // changes not yet saved
+    unsigned generation = 0;  // counts re-reads: open keys find their node again
   };
   // A key path resolved to a hive; `users_root` is HKEY_USERS itself.
   struct Mapped {
@@ -66,6 +73,12 @@ class MachineRegistry : public registry::RegistryBackend {
   void RefuseWhileWineRuns() const;
   bool WineRuns() const;
   void FillHardwareKeys();
+  // Replaces the hive by its file as it is now, with the journal replayed on
+  // it. Throws registry::ERegistryException when the file cannot be read;
+  // the hive in memory then stays as it was.
+  void Reload(Hive& hive);
+  // Saves one hive under the prefix's lock, merging first when needed.
+  void SaveHive(Hive& hive);
 
   std::filesystem::path prefix_;
   std::string user_sid_;

@@ -47,6 +47,9 @@ class RegistryBackend {
   // Makes every change so far durable. Throws ERegistryException naming what
   // could not be saved and why; nothing that was on disk is lost.
   virtual void Flush() {}
+  // Picks up what other programs changed since it was read (a page calls it
+  // before it shows values); changes not yet saved are kept. Never throws.
+  virtual void Refresh() {}
 };
 
 }  // namespace veltrix::registry

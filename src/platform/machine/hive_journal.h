@@ -1,0 +1,46 @@
+#pragma once
+// What a session changed in one hive, as a list of operations kept until the
+// hive is saved. When another program rewrote the file in the meantime, the
+// file is read anew and the operations are replayed on its content, so both
+// the other program's changes and ours land; where both changed the same
+// value, ours (the later) wins. The same list becomes the patch handed to a
+// running Wine.
+#include <string>
+#include <vector>
+
+#include "platform/machine/hive_file.h"
+#include "platform/registry/registry_types.h"
+
+namespace veltrix::machine {
+
+struct HiveOp {
+  enum Kind { kCreateKey, kDeleteKey, kSetValue, kDeleteValue };
+  Kind kind = kCreateKey;
+  std::vector<std::string> path;  // key names from the hive's root, no link on the way
+  std::string name;               // the value's name ("" is the default value)
+  registry::RegValue value;       // kSetValue only
+};
+
+// The key names from the hive's root down to `key`.
+std::vector<std::string> KeyPathOf(const HiveKey& key);
+// The key at `path` in the hive; nullptr when one of its keys is missing.
+HiveKey* FindKeyPath(HiveFile& file, const std::vector<std::string>& path);
+
+class HiveJournal {
+ public:
+  void Record(HiveOp op) { ops_.push_back(std::move(op)); }
+  const std::vector<HiveOp>& Ops() const { return ops_; }
+  bool Empty() const { return ops_.empty(); }
+  void Clear() { ops_.clear(); }
+
+  // Applies the operations to `file` in order: a value written into a key that
+  // is gone makes the key again; a value or key already gone stays gone; a key
+  // that gained subkeys meanwhile is kept with them (deleting it would lose
+  // what the other program wrote).
+  void Replay(HiveFile& file) const;
+
+ private:
+  std::vector<HiveOp> ops_;
+};
+
+}  // namespace veltrix::machine
