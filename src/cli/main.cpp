@@ -4,9 +4,10 @@
 // prints what the program shows as JSON Lines. Start-up is choosing and
 // opening the machine, the registry session and the form; shutdown closes the
 // session's key and saves the hives. The window's own start-up and exit steps
-// (screen fonts, page icons, skin, preferences, window state, "SkinFile") are
-// not run: they only serve the window, and writing "SkinFile" at every run
-// would change the user's registry and fail on a prefix Wine is running. Exit status: 0 when the script
+// (page icons, skin, preferences, window state, "SkinFile") are not run: they
+// only serve the window, and writing "SkinFile" at every run would change the
+// user's registry and fail on a prefix Wine is running. The fixed drives and
+// the screen fonts are listed, as the pages that show them need them. Exit status: 0 when the script
 // ran to its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "app/form_model.h"
 #include "app/script_runner.h"
+#include "app/startup_sequence.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "ui/queued_dialogs.h"
@@ -154,6 +156,8 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     platform::Platform platform = machine->View();
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
+    app::FillDriveLists(form, platform.system);
+    app::FillScreenFonts(form, platform.system);
     app::ScriptRunner runner(form, dialogs, std::cout);
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });

@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "ui_about_page.h"
+#include "ui_drives_page.h"
+#include "ui_icons_page.h"
+#include "ui_ie_page.h"
+#include "ui_mediaplayer_page.h"
 #include "ui_misc_page.h"
 
 namespace veltrix::gui {
@@ -18,8 +22,12 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 2> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 6> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
+    {"icons", &Make<Ui::IconsPage>},
+    {"drives", &Make<Ui::DrivesPage>},
+    {"ie", &Make<Ui::IEPage>},
+    {"mp", &Make<Ui::MediaPlayerPage>},
     {"index", &Make<Ui::AboutPage>},
 }};
 

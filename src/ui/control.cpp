@@ -165,6 +165,12 @@ void Control::SetHint(std::string hint) {
   Notify(Property::Hint);
 }
 
+void Control::SetFont(FontSpec font) {
+  if (font == font_) return;
+  font_ = std::move(font);
+  Notify(Property::Font);
+}
+
 void Control::Click() {
   registry_.RunEvent([this] {
     if (!enabled_) return;

@@ -47,9 +47,22 @@ struct ListItem {
   bool operator==(const ListItem&) const = default;
 };
 
+// The font a control shows its text in, where a page chooses one. A height
+// below zero is the characters' height in pixels, above zero the cell's; an
+// empty face or a zero height leaves the view's own.
+struct FontSpec {
+  std::string face;
+  std::int32_t height = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike_out = false;
+  bool operator==(const FontSpec&) const = default;
+};
+
 // Which part of the state changed, for observers.
 enum class Property : std::uint8_t {
-  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint
+  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint, Font
 };
 
 class Control {
@@ -109,6 +122,8 @@ class Control {
   void SetVisible(bool visible);
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
+  const FontSpec& Font() const { return font_; }
+  void SetFont(FontSpec font);
 
   // ---- User actions a view or script performs. Each runs as one event: an
   // exception escaping it reaches the application-wide error handler.
@@ -156,6 +171,7 @@ class Control {
   bool visible_ = true;
   bool auto_check_ = false;
   std::string hint_;
+  FontSpec font_;
   std::vector<std::pair<int, Observer>> observers_;
   int next_token_ = 1;
 };
