@@ -1,8 +1,6 @@
 // The machine registry over a copy of a real Wine prefix: root mapping, link
 // keys, the hardware keys, and the refusals that keep data safe.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "machine/registry/machine_test_support.h"
@@ -10,6 +8,7 @@
 #include "platform/machine/wine_server.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
+#include "support/fake_wine_server.h"
 #include "support/registry_contract.h"
 
 namespace veltrix::testing {
@@ -161,31 +160,6 @@ TEST_F(MachineRegistryTest, AHiveChangedOnDiskIsNotOverwritten) {
   EXPECT_EQ(ReadFile(prefix_ / "user.reg"), theirs);
 }
 
-// A listening socket where a wineserver of the prefix would listen.
-class FakeWineServer {
- public:
-  explicit FakeWineServer(const fs::path& socket_path) : path_(socket_path) {
-    fs::create_directories(path_.parent_path());
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
-    ::unlink(path_.c_str());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0) {
-      ADD_FAILURE() << "cannot listen on " << path_;
-    }
-  }
-  ~FakeWineServer() {
-    ::close(fd_);
-    std::error_code ec;
-    fs::remove_all(path_.parent_path(), ec);  // server-<dev>-<inode>, ours alone
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-};
-
 TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
   // Upstream Wine's socket folder, and Debian's named in the prefix.
   WriteFile(prefix_ / "wineserver", "veltrix-test-" + std::to_string(::getpid()) + "\n");
@@ -197,7 +171,9 @@ TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
     const std::string before = ReadFile(prefix_ / "user.reg");
     RegistrySession s(*reg_);
     ASSERT_TRUE(s.OpenKey("\\Software\\Pending", true));
-    s.WriteString("v", "before Wine started");  // not yet saved
+    // Not yet saved; new data each round, since the same data again changes nothing.
+    const std::string pending = "before Wine started at " + socket.parent_path().string();
+    s.WriteString("v", pending);
     {
       FakeWineServer server(socket);
       ASSERT_TRUE(machine::WineServerRunning(prefix_));
@@ -206,16 +182,39 @@ TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
       EXPECT_TRUE(Contains(error, "wineserver -k")) << error;
       EXPECT_TRUE(Contains(RegistryError([&] { s.OpenKey("\\Software\\Other", true); }), "wineserver -k"));
       EXPECT_FALSE(s.DeleteValue("v"));
-      EXPECT_EQ(s.ReadString("v"), "before Wine started");  // reads still work
+      EXPECT_EQ(s.ReadString("v"), pending);  // reads still work
       EXPECT_TRUE(Contains(RegistryError([&] { s.CloseKey(); }), "Wine is running"));
       EXPECT_EQ(ReadFile(prefix_ / "user.reg"), before);
     }
     EXPECT_FALSE(machine::WineServerRunning(prefix_));
     ASSERT_TRUE(s.OpenKey("\\Software\\Pending", true));
     s.CloseKey();
-    EXPECT_TRUE(Contains(ReadFile(prefix_ / "user.reg"), "before Wine started"));
+    EXPECT_TRUE(Contains(ReadFile(prefix_ / "user.reg"), "before Wine started at "));
     reg_ = machine::MachineRegistry::Open(prefix_);
   }
+}
+
+TEST_F(MachineRegistryTest, AValueWrittenWithTheDataItHoldsLeavesItsHiveUntouched) {
+  const std::string before = ReadFile(prefix_ / "user.reg");
+  RegistrySession s(*reg_);
+  s.SetRootKey(Root::CurrentUser);
+  ASSERT_TRUE(s.OpenKey("\\Control Panel\\Colors", true));
+  const std::string color = s.ReadString("ActiveTitle");
+  {
+    // Even while Wine runs: nothing changes, so nothing is refused.
+    WriteFile(prefix_ / "wineserver", "veltrix-test-noop-" + std::to_string(::getpid()) + "\n");
+    FakeWineServer server(machine::WineServerSockets(prefix_)[1]);
+    s.WriteString("ActiveTitle", color);
+  }
+  s.CloseKey();
+  EXPECT_EQ(ReadFile(prefix_ / "user.reg"), before);
+
+  // The same text as another type is a change.
+  ASSERT_TRUE(s.OpenKey("\\Control Panel\\Colors", true));
+  s.WriteExpandString("ActiveTitle", color);
+  EXPECT_EQ(s.ReadValue("ActiveTitle")->type, registry::ValueType::ExpandSz);
+  s.CloseKey();
+  EXPECT_NE(ReadFile(prefix_ / "user.reg"), before);
 }
 
 TEST_F(MachineRegistryTest, AServerFolderNameThatLeadsElsewhereIsIgnored) {
