@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "pages/shared/browse_edit.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -18,6 +19,7 @@ using platform::Attr::ReadOnly;
 constexpr std::string_view kDriveIconsKey = registry::KeyPaths[15];  // HKLM
 constexpr std::string_view kAutorunName = "Autorun.inf";
 constexpr std::string_view kIconExtension = "ico";
+constexpr const char* kIconFilter = "Icons (*.ico)|*.ico";
 
 std::string Root(char letter) { return std::string{letter, ':', '\\'}; }
 std::string AutorunPath(char letter) { return Root(letter) + std::string(kAutorunName); }
@@ -52,6 +54,7 @@ std::string DriveAutorunText(char letter) { return "[Autorun]\r\nIcon=" + IconNa
 
 DrivesPage::DrivesPage(PageHost& host) : Page(host, PageIds::Drives) {
   Image4.SetVisible(false);
+  MakeBrowseEdit(host, ledit6, BrowseKind::File, kIconFilter);
   ledit6.OnChange = [this] { ledit6Change(); };
   ComboBox2.OnChange = [this] { ComboBox2Change(); };
 }
@@ -72,6 +75,7 @@ void DrivesPage::ledit6Change() {
     if (auto data = files->ReadFile(path); data && LooksLikeIcon(*data)) new_icon_ = std::move(*data);
   }
   Image4.SetVisible(!new_icon_.empty());
+  Image4.SetIcon(new_icon_.empty() ? std::nullopt : std::optional<ui::IconRef>(ui::IconRef{path, 0}));
 }
 
 void DrivesPage::ComboBox2Change() {
@@ -79,6 +83,9 @@ void DrivesPage::ComboBox2Change() {
   if (!letter) return;
   platform::Files* files = Host().Platform().files;
   const bool present = files && IsFile(*files, AutorunPath(*letter)) && IsFile(*files, IconPath(*letter));
+  // Cleared first, so a view reads the file again when only its content changed.
+  Image5.SetIcon(std::nullopt);
+  if (present) Image5.SetIcon(ui::IconRef{IconPath(*letter), 0});
   Image5.SetVisible(present);
   auto& reg = Host().Registry();
   reg.SetRootKey(registry::Root::LocalMachine);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "pages/shared/browse_edit.h"
 #include "pages/shared/flag_list.h"
+#include "pages/shared/trademark_edit.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -21,6 +23,7 @@ constexpr std::string_view kBackBitmap = "BackBitmap";
 constexpr std::string_view kDownloadDirectory = "Download Directory";
 constexpr std::string_view kDefaultDownloadDirectory = "C:\\";
 constexpr std::string_view kVersionPrefix = "IE Version: ";
+constexpr const char* kBitmapFilter = "Bitmap (*.bmp)|*.bmp";
 
 std::string MainKey() { return std::string(kIEKey) + "\\Main"; }
 std::string ToolbarKey() { return std::string(kIEKey) + "\\Toolbar"; }
@@ -28,6 +31,10 @@ std::string ToolbarKey() { return std::string(kIEKey) + "\\Toolbar"; }
 
 InternetExplorerPage::InternetExplorerPage(PageHost& host) : Page(host, PageIds::InternetExplorer) {
   for (std::string_view caption : IERestrictionCaptions) IECheckList.AddItem(ui::ListItem{std::string(caption), {}, false});
+  MakeTrademarkEdit(Edit7);
+  MakeBrowseEdit(host, ledit12, BrowseKind::File, kBitmapFilter);
+  MakeBrowseEdit(host, ledit13, BrowseKind::File, kBitmapFilter);
+  MakeBrowseEdit(host, ledit19, BrowseKind::Folder);
   IECheckList.OnKeyDown = [this](const std::string& key) { CheckListBoxKeyDown(IECheckList, key); };
 }
 

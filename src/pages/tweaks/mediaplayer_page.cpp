@@ -1,6 +1,7 @@
 #include "pages/tweaks/mediaplayer_page.h"
 
 #include "pages/shared/flag_list.h"
+#include "pages/shared/trademark_edit.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -35,6 +36,7 @@ std::string SkinFileName(std::string_view current_skin) {
 
 MediaPlayerPage::MediaPlayerPage(PageHost& host) : Page(host, PageIds::MediaPlayer) {
   for (std::string_view caption : MPRestrictionCaptions) MPCheckList.AddItem(ui::ListItem{std::string(caption), {}, false});
+  MakeTrademarkEdit(edit8);
   MPCheckList.OnKeyDown = [this](const std::string& key) { CheckListBoxKeyDown(MPCheckList, key); };
 }
 
