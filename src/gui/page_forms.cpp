@@ -6,10 +6,12 @@
 
 #include "ui_about_page.h"
 #include "ui_drives_page.h"
+#include "ui_explorer_page.h"
 #include "ui_icons_page.h"
 #include "ui_ie_page.h"
 #include "ui_mediaplayer_page.h"
 #include "ui_misc_page.h"
+#include "ui_start_menu_page.h"
 
 namespace veltrix::gui {
 namespace {
@@ -22,8 +24,10 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 6> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 8> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
+    {"startmenu", &Make<Ui::StartMenuPage>},
+    {"explorer", &Make<Ui::ExplorerPage>},
     {"icons", &Make<Ui::IconsPage>},
     {"drives", &Make<Ui::DrivesPage>},
     {"ie", &Make<Ui::IEPage>},
