@@ -16,6 +16,13 @@ std::string Array(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
+std::string FontJson(const ui::FontSpec& f) {
+  JsonObject o;
+  o.Add("face", f.face).Add("height", f.height).Add("bold", f.bold).Add("italic", f.italic);
+  o.Add("underline", f.underline).Add("strike_out", f.strike_out);
+  return o.Str();
+}
+
 std::string IconJson(const ui::IconRef& icon) {
   JsonObject o;
   o.Add("path", icon.path).Add("index", icon.index);
@@ -83,6 +90,9 @@ std::string ControlStateJson(const ui::Control& c) {
       break;
     case ControlKind::Panel:
       if (!c.Items().empty()) o.AddRaw("items", Array(c.ItemCaptions())).Add("item_index", c.ItemIndex());
+      break;
+    case ControlKind::Label:
+      if (c.Font() != ui::FontSpec{}) o.AddRaw("font", FontJson(c.Font()));
       break;
     default:
       break;

@@ -1,7 +1,11 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
 #include "pages/diskclean/general_page.h"
+#include "pages/tweaks/drives_page.h"
 #include "pages/tweaks/explorer_page.h"
+#include "pages/tweaks/icons_page.h"
+#include "pages/tweaks/ie_page.h"
+#include "pages/tweaks/mediaplayer_page.h"
 #include "pages/tweaks/misc_page.h"
 #include "pages/tweaks/start_menu_page.h"
 
@@ -10,6 +14,10 @@ namespace veltrix::app {
 std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHost& host) {
   std::map<pages::PageId, std::unique_ptr<pages::Page>> out;
   out.emplace(pages::PageIds::Miscellaneous, std::make_unique<pages::MiscPage>(host));
+  out.emplace(pages::PageIds::Icons, std::make_unique<pages::IconsPage>(host));
+  out.emplace(pages::PageIds::Drives, std::make_unique<pages::DrivesPage>(host));
+  out.emplace(pages::PageIds::InternetExplorer, std::make_unique<pages::InternetExplorerPage>(host));
+  out.emplace(pages::PageIds::MediaPlayer, std::make_unique<pages::MediaPlayerPage>(host));
   out.emplace(pages::PageIds::StartMenu, std::make_unique<pages::StartMenuPage>(host));
   out.emplace(pages::PageIds::Explorer, std::make_unique<pages::ExplorerPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));

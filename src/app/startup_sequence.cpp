@@ -64,6 +64,25 @@ std::string_view PageImageName(pages::PageId page) {
   return {};
 }
 
+// ---- Lists filled at start
+
+void FillDriveLists(FormModel& form, platform::System* system) {
+  if (!system) return;
+  ui::Control* combo = form.Controls().Find(kDriveCombo);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
+    if (combo) combo->AddItem(ui::ListItem{std::string(1, letter), {}, false});
+  }
+  if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form.PageOf(pages::PageIds::DiskCleanPaths)))
+    paths->FillDriveList();
+}
+
+void FillScreenFonts(FormModel& form, platform::System* system) {
+  ui::Control* combo = form.Controls().Find(kFontCombo);
+  if (!combo || !system) return;
+  for (std::string& name : system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
+}
+
 // ---- Preferences and skin
 
 Preferences LoadPreferences(registry::RegistrySession& reg) {
@@ -176,12 +195,12 @@ void StartupSequence::FormCreate() {
         platform_.shell ? StripTrailingBackslashes(platform_.shell->SpecialFolder(CsidlAppData, true)) : "";
     storage_.SetIniFileName(appdata.empty() ? "" : appdata + "\\" + std::string(WindowStateFileName));
     // 4. The fixed drives.
-    FillDriveLists();
+    FillDriveLists(form_, platform_.system);
     // 5. The registry session is created before the form model, which holds it.
     // 6.
     if (hooks.show_windows_version) hooks.show_windows_version();
     // 7.
-    FillScreenFonts();
+    FillScreenFonts(form_, platform_.system);
     // 8.
     if (platform_.system) {
       windows_dir_ = StripTrailingBackslashes(platform_.system->WindowsDir());
@@ -200,23 +219,6 @@ void StartupSequence::FormCreate() {
     if (auto* c = form_.Controls().Find(name)) c->OnClick = open_home;
   }
   if (auto* c = form_.Controls().Find(kAboutWindowsLink)) c->OnClick = [this] { AboutWindows(); };
-}
-
-void StartupSequence::FillDriveLists() {
-  if (!platform_.system) return;
-  ui::Control* combo = form_.Controls().Find(kDriveCombo);
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (platform_.system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
-    if (combo) combo->AddItem(ui::ListItem{std::string(1, letter), {}, false});
-  }
-  if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form_.PageOf(pages::PageIds::DiskCleanPaths)))
-    paths->FillDriveList();
-}
-
-void StartupSequence::FillScreenFonts() {
-  ui::Control* combo = form_.Controls().Find(kFontCombo);
-  if (!combo || !platform_.system) return;
-  for (std::string& name : platform_.system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
 }
 
 void StartupSequence::RestoreSavedSettings() {

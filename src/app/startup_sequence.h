@@ -97,6 +97,12 @@ struct StartupHooks {
   std::function<void()> save_filter_list;      // FormClose step 2
 };
 
+// FormCreate's fixed-drive lists (the Drives page's letters, Disk Cleanup's
+// drives) and the Icons page's screen fonts; the CLI fills them too, since
+// neither needs a display.
+void FillDriveLists(FormModel& form, platform::System* system);
+void FillScreenFonts(FormModel& form, platform::System* system);
+
 class StartupSequence {
  public:
   StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects);
@@ -130,8 +136,6 @@ class StartupSequence {
   void AboutWindows();
 
  private:
-  void FillDriveLists();
-  void FillScreenFonts();
   void RestoreSavedSettings();
   void LoadPageIcons();
   void Guarded(const std::function<void()>& step);

@@ -5,9 +5,10 @@
 // prints what the program shows as JSON Lines. Start-up is choosing and
 // opening the machine, the registry session and the form; shutdown closes the
 // session's key and saves the hives. The window's own start-up and exit steps
-// (screen fonts, page icons, skin, preferences, window state, "SkinFile") are
-// not run: they only serve the window, and writing "SkinFile" at every run
-// would change the user's registry and fail on a prefix Wine is running. The
+// (page icons, skin, preferences, window state, "SkinFile") are not run: they
+// only serve the window, and writing "SkinFile" at every run would change the
+// user's registry and fail on a prefix Wine is running. The fixed drives and
+// the screen fonts are listed, as the pages that show them need them; the
 // Disk Cleanup filter list is restored as the window restores it, and kept
 // at the end when the script changed it. Exit status: 0 when the script
 // ran to its end; 2 for a script that cannot run (reason on stderr, nothing
@@ -26,8 +27,8 @@
 #include "app/form_model.h"
 #include "app/json_lines.h"
 #include "app/script_runner.h"
+#include "app/startup_sequence.h"
 #include "pages/diskclean/filters_page.h"
-#include "pages/diskclean/paths_page.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
@@ -184,15 +185,15 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     platform::Platform platform = machine->View();
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
+    app::FillDriveLists(form, platform.system);
+    app::FillScreenFonts(form, platform.system);
     app::ScriptRunner runner(form, dialogs, std::cout);
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
-    // Disk Cleanup's drive list and the filter list kept from the last run,
-    // as the window's start-up builds them; the list is kept again at the end.
+    // The filter list kept from the last run, as the window's start-up
+    // restores it; the list is kept again at the end.
     auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters));
-    if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form.PageOf(pages::PageIds::DiskCleanPaths)))
-      paths->FillDriveList();
     if (filters) form.Controls().RunEvent([&] { filters->LoadUserFilters(); });
     const std::vector<ui::ListItem> filters_at_start = filters ? filters->DListView2.Items() : std::vector<ui::ListItem>{};
     try {

@@ -74,6 +74,25 @@ QWidget* BrowseButtonOf(QWidget* w) {
   return w->parentWidget()->findChild<QToolButton*>(w->objectName() + "Browse", Qt::FindDirectChildrenOnly);
 }
 
+// A page's chosen font goes into the widget's own style sheet, which wins
+// over the application's (a group box's labels are set to normal weight there).
+void PushFont(const ui::Control& c, QWidget* w) {
+  const ui::FontSpec& f = c.Font();
+  if (f == ui::FontSpec{}) return;
+  QString css;
+  if (!f.face.empty()) css += "font-family: \"" + Q(f.face).remove('"') + "\";";
+  // Below zero the characters' height, above zero the cell's, of which the characters take most.
+  const int pixels = f.height < 0 ? -f.height : f.height * 4 / 5;
+  if (pixels > 0) css += QString("font-size: %1px;").arg(pixels);
+  css += f.bold ? "font-weight: bold;" : "font-weight: normal;";
+  css += f.italic ? "font-style: italic;" : "font-style: normal;";
+  QStringList lines;
+  if (f.underline) lines << "underline";
+  if (f.strike_out) lines << "line-through";
+  css += "text-decoration: " + (lines.isEmpty() ? QString("none") : lines.join(' ')) + ";";
+  w->setStyleSheet(css);
+}
+
 }  // namespace
 
 void Binder::PushItems(const ui::Control& c, QObject* o) {
@@ -220,6 +239,9 @@ void Binder::PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool
       }
       break;
     case ui::Property::Browse: break;  // the button is added once, when bound
+    case ui::Property::Font:
+      if (w) PushFont(c, w);
+      break;
   }
 }
 
@@ -232,7 +254,7 @@ Binder::~Binder() {
 void Binder::Push(ui::Control& control, QObject* object) {
   for (const ui::Property p : {ui::Property::Caption, ui::Property::Range, ui::Property::Items, ui::Property::Checked,
                                ui::Property::Text, ui::Property::Value, ui::Property::ItemIndex, ui::Property::Enabled,
-                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon}) {
+                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon, ui::Property::Font}) {
     PushProperty(control, object, p, true);
   }
 }
@@ -409,7 +431,12 @@ bool Binder::eventFilter(QObject* watched, QEvent* event) {
     if (ui::Control* c = ControlOf(watched)) {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c->KeyDown("Enter");
-      else if (key->key() == Qt::Key_Space) c->KeyDown("Space");
+      else if (key->key() == Qt::Key_Space) {
+        c->KeyDown("Space");
+        // A check list whose page inverts the current item itself keeps the
+        // list from inverting it a second time.
+        if (c->Kind() == ui::ControlKind::CheckListBox && c->OnKeyDown) return true;
+      }
     }
   }
   return QObject::eventFilter(watched, event);

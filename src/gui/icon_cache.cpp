@@ -5,6 +5,13 @@
 #include "gui/app_icon.h"
 
 namespace veltrix::gui {
+namespace {
+// A lone icon file is small and may be replaced while the window runs (a
+// drive's icon file, say): it is read again each time rather than kept.
+bool IsIconFile(const std::string& path) {
+  return path.size() > 4 && QString::fromStdString(path.substr(path.size() - 4)).compare(".ico", Qt::CaseInsensitive) == 0;
+}
+}  // namespace
 
 QIcon IconCache::Icon(const ui::IconRef& ref) {
   if (!shell_ || ref.path.empty()) return {};
@@ -20,7 +27,7 @@ QIcon IconCache::Icon(const ui::IconRef& ref) {
   const QImage pixels = ToImage(*image);
   if (pixels.isNull()) return {};
   QIcon icon(QPixmap::fromImage(pixels));
-  found_.emplace(std::move(key), icon);
+  if (!IsIconFile(ref.path)) found_.emplace(std::move(key), icon);
   return icon;
 }
 

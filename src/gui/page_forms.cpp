@@ -9,7 +9,11 @@
 #include "ui_diskclean_filters.h"
 #include "ui_diskclean_general.h"
 #include "ui_diskclean_paths.h"
+#include "ui_drives_page.h"
 #include "ui_explorer_page.h"
+#include "ui_icons_page.h"
+#include "ui_ie_page.h"
+#include "ui_mediaplayer_page.h"
 #include "ui_misc_page.h"
 #include "ui_start_menu_page.h"
 
@@ -24,17 +28,21 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 8> kForms = {{
+constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"misc", &Make<Ui::MiscPage>},
     {"startmenu", &Make<Ui::StartMenuPage>},
     {"explorer", &Make<Ui::ExplorerPage>},
+    {"icons", &Make<Ui::IconsPage>},
+    {"drives", &Make<Ui::DrivesPage>},
+    {"ie", &Make<Ui::IEPage>},
+    {"mp", &Make<Ui::MediaPlayerPage>},
     {"index", &Make<Ui::AboutPage>},
     // Disk Cleanup's sub-pages, by their tab sheets.
     {"DTabSheet1", &Make<Ui::DiskCleanGeneral>},
     {"DTabSheet2", &Make<Ui::DiskCleanPaths>},
     {"DTabSheet3", &Make<Ui::DiskCleanFilters>},
     {"DTabSheet4", &Make<Ui::DiskCleanAdvanced>},
-}};
+};
 
 }  // namespace
 

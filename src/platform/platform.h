@@ -146,9 +146,11 @@ class System {
   virtual ~System() = default;
   virtual DriveType GetDriveType(char letter) = 0;
   virtual std::optional<DiskSpace> GetDiskSpace(char letter) = 0;
-  // A drive that is the whole host system rather than a Windows disk (Wine's
-  // Z:, whose target is the host's root folder): listed, never chosen by default.
-  virtual bool IsHostRootDrive(char /*letter*/) { return false; }
+  // A drive that is the host's own root folder (Wine's Z: is the whole Linux
+  // system, not a Windows disk): listed like the others, but never chosen by
+  // default, and no page writes or removes files at its root on its own
+  // initiative. Only the Linux machine has such drives.
+  virtual bool IsHostRoot(char /*letter*/) { return false; }
   virtual std::string WindowsDir() = 0;  // no trailing backslash
   virtual std::string SystemDir() = 0;
   virtual VersionInfo Version() = 0;

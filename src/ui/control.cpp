@@ -224,6 +224,12 @@ void Control::SetHint(std::string hint) {
   Notify(Property::Hint);
 }
 
+void Control::SetFont(FontSpec font) {
+  if (font == font_) return;
+  font_ = std::move(font);
+  Notify(Property::Font);
+}
+
 void Control::SetIcon(std::optional<IconRef> icon) {
   if (icon == icon_) return;
   icon_ = std::move(icon);

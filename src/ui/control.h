@@ -60,6 +60,19 @@ struct ListItem {
   bool operator==(const ListItem&) const = default;
 };
 
+// The font a control shows its text in, where a page chooses one. A height
+// below zero is the characters' height in pixels, above zero the cell's; an
+// empty face or a zero height leaves the view's own.
+struct FontSpec {
+  std::string face;
+  std::int32_t height = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike_out = false;
+  bool operator==(const FontSpec&) const = default;
+};
+
 // What an edit's browse button opens (and Enter in the edit, where the page
 // wires it so): nothing, the open-file dialog or the folder dialog.
 enum class BrowseMode : std::uint8_t { None, File, Folder };
@@ -68,7 +81,7 @@ enum class BrowseMode : std::uint8_t { None, File, Folder };
 // ItemsAppended: rows were added at the end, the earlier ones unchanged (a
 // view appends rather than rebuilding). Header: a column header's image.
 enum class Property : std::uint8_t {
-  Caption, Checked, Text, Value, Range, Items, ItemsAppended, ItemIndex, Enabled, Visible, Hint, Icon, Browse, Header
+  Caption, Checked, Text, Value, Range, Items, ItemsAppended, ItemIndex, Enabled, Visible, Hint, Icon, Browse, Header, Font
 };
 
 class Control {
@@ -152,6 +165,8 @@ class Control {
   void SetVisible(bool visible);
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
+  const FontSpec& Font() const { return font_; }
+  void SetFont(FontSpec font);
 
   // The icon an image control shows; nothing shows none.
   const std::optional<IconRef>& Icon() const { return icon_; }
@@ -213,6 +228,7 @@ class Control {
   bool visible_ = true;
   bool auto_check_ = false;
   std::string hint_;
+  FontSpec font_;
   std::string radio_group_;
   std::optional<IconRef> icon_;
   BrowseMode browse_ = BrowseMode::None;

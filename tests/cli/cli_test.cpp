@@ -141,6 +141,24 @@ TEST(VeltrixCli, ApplyOnAFreshMachineLandsInItsHiveFiles) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
+TEST(VeltrixCli, TheDrivesAndIconsPagesHaveTheirListsAndWriteTheMachine) {
+  TempFolder tmp;
+  const auto dir = tmp / "m";
+  auto r = Cli(dir, "show drives; dump ComboBox2; show icons; set CheckBox10 on; command apply");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The fixed drives, with C: chosen rather than the host's root behind Z:.
+  EXPECT_NE(r.out.find(R"("text":"C","items":["C","Z"],"item_index":0)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+
+  Readback back(dir);
+  back.reg->SetRootKey(Root::CurrentUser);
+  ASSERT_TRUE(back.reg->OpenKey("\\Control Panel\\Desktop\\WindowMetrics", false));
+  const auto font = back.reg->ReadValue("IconFont");
+  ASSERT_TRUE(font);
+  ASSERT_EQ(font->data.size(), 92u);
+  EXPECT_EQ(font->data[16] | (font->data[17] << 8), 700);  // bold
+}
+
 TEST(VeltrixCli, AppliesToARealWinePrefix) {
   TempFolder tmp;
   const auto dir = tmp / "prefix";

@@ -32,7 +32,7 @@ void DiskCleanPathsPage::FillDriveList() {
   std::vector<ui::ListItem> rows;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
-    rows.push_back(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, !system->IsHostRootDrive(letter)});
+    rows.push_back(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, !system->IsHostRoot(letter)});
   }
   DListView3.SetItems(std::move(rows));
 }

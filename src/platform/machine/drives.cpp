@@ -56,4 +56,10 @@ std::optional<platform::DiskSpace> Drives::Space(char letter) const {
   return space;
 }
 
+bool Drives::IsHostRoot(char letter) const {
+  auto target = paths_.DriveTarget(letter);
+  std::error_code ec;
+  return target && fs::equivalent(*target, fs::path("/"), ec);
+}
+
 }  // namespace veltrix::machine

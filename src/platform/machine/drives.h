@@ -18,6 +18,8 @@ class Drives {
   platform::DriveType Type(char letter) const;
   // Total bytes and bytes free for the user; nothing when unreadable.
   std::optional<platform::DiskSpace> Space(char letter) const;
+  // The drive's link leads to the host's root folder "/".
+  bool IsHostRoot(char letter) const;
 
  private:
   const WinPaths& paths_;

@@ -89,12 +89,14 @@ std::uint32_t MachineSystem::TickCount() {
   return static_cast<std::uint32_t>(ms);
 }
 
-std::vector<std::string> MachineSystem::ScreenFonts() { return ScreenFontNames(); }
-
-bool MachineSystem::IsHostRootDrive(char letter) {
-  const auto target = paths_.DriveTarget(letter);
-  std::error_code ec;
-  return target && std::filesystem::equivalent(*target, "/", ec);
+std::vector<std::string> MachineSystem::ScreenFonts() {
+  // Only faces the single-byte icon-title record can name (31 characters of
+  // the ANSI code page), as the system's own list holds: any other would be
+  // cut short or garbled on its way into the record, and no program could
+  // find it again.
+  std::vector<std::string> names = ScreenFontNames();
+  std::erase_if(names, [](const std::string& name) { return !FitsLogFontFace(name); });
+  return names;
 }
 
 }  // namespace veltrix::machine

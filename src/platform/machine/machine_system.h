@@ -22,7 +22,7 @@ class MachineSystem : public platform::System {
 
   platform::DriveType GetDriveType(char letter) override { return drives_.Type(letter); }
   std::optional<platform::DiskSpace> GetDiskSpace(char letter) override { return drives_.Space(letter); }
-  bool IsHostRootDrive(char letter) override;
+  bool IsHostRoot(char letter) override { return drives_.IsHostRoot(letter); }
   std::string WindowsDir() override { return std::string(kWindowsDir); }
   std::string SystemDir() override { return std::string(kSystemDir); }
   // From HKLM\Software\Microsoft\Windows NT\CurrentVersion and ProductOptions.

@@ -6,6 +6,7 @@
 #include "platform/machine/fresh_machine_keys.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
+#include "platform/registry/registry_text.h"
 
 namespace veltrix::machine {
 namespace {
@@ -48,6 +49,11 @@ std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& n
     wide[kFixedPart + 2 * i + 1] = static_cast<std::uint8_t>(face[i] >> 8);
   }
   return wide;
+}
+
+bool FitsLogFontFace(std::string_view utf8) {
+  const std::u16string wide = registry::Utf8ToUtf16(utf8);
+  return wide.size() < kFaceChars && platform::AnsiToUtf16(platform::Utf16ToAnsi(wide)) == wide;
 }
 
 std::vector<std::uint8_t> DefaultIconFontW() {

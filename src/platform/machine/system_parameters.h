@@ -5,6 +5,7 @@
 // HKCU\Control Panel\Desktop\WindowMetrics "IconFont" (a 92-byte LOGFONTW).
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/registry/registry_backend.h"
@@ -18,6 +19,9 @@ inline constexpr std::size_t kLogFontWSize = 92;
 // nothing when the input has the wrong size.
 std::optional<platform::LogFontA> LogFontWToA(const std::vector<std::uint8_t>& wide);
 std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& narrow);
+// Whether the single-byte record can hold the face name: at most 31
+// characters, all of the ANSI code page.
+bool FitsLogFontFace(std::string_view utf8);
 // The icon-title font of a fresh machine (Tahoma, 8 points at 96 dpi).
 std::vector<std::uint8_t> DefaultIconFontW();
 

@@ -50,5 +50,19 @@ TEST(Drives, TypesFromTheLinksAndWinesDriveKey) {
   EXPECT_FALSE(drives.Space('H').has_value());
 }
 
+TEST(Drives, OnlyALinkToTheHostsRootIsTheHostRoot) {
+  testing::TempMachine m;
+  fs::create_directories(m.path() / "data");
+  m.Link('d', m.path() / "data");
+  m.Link('y', m.path() / "missing");
+  m.Link('z', "/");
+  m.Link('r', "/../");  // the same folder written another way
+  registry::MemoryBackend reg;
+  WinPaths paths(m.dir());
+  Drives drives(paths, reg);
+  for (char letter : {'C', 'D', 'Y', 'A'}) EXPECT_FALSE(drives.IsHostRoot(letter)) << letter;
+  for (char letter : {'Z', 'R'}) EXPECT_TRUE(drives.IsHostRoot(letter)) << letter;
+}
+
 }  // namespace
 }  // namespace veltrix::machine

@@ -89,5 +89,16 @@ TEST(SystemParameters, ARefusedSaveIsReportedNotSwallowed) {
   EXPECT_THROW(params.SetWallpaper("C:\\x.bmp"), registry::ERegistryException);
 }
 
+TEST(SystemParameters, FaceNamesTheRecordCanHold) {
+  const std::pair<std::string, bool> cases[] = {
+      {"Tahoma", true},
+      {std::string(31, 'a'), true},
+      {std::string(32, 'a'), false},
+      {"Caf\xC3\xA9 \xE2\x82\xAC", true},                 // e-acute and the euro sign are in the code page
+      {"\xE6\x96\x87\xE6\xB3\x89\xE9\xA9\xBF", false},  // CJK characters are not
+  };
+  for (const auto& [face, fits] : cases) EXPECT_EQ(FitsLogFontFace(face), fits) << face;
+}
+
 }  // namespace
 }  // namespace veltrix::machine
