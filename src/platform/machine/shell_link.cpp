@@ -2,8 +2,12 @@
 
 #include <liblnk.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/machine/lazy_library.h"
 #include "platform/platform.h"
@@ -11,6 +15,65 @@
 namespace veltrix::machine {
 
 namespace {
+
+// liblnk trusts the sizes a shortcut declares: a few hundred bytes can make
+// it allocate and clear gigabytes. So the layout is checked first: every part
+// the header announces, and every block and offset inside them, lies within
+// the file. Shortcuts are small; anything larger than this is refused.
+constexpr std::size_t kMaxShortcutBytes = 1 << 20;
+
+bool ShortcutLayoutFits(const std::string& b) {
+  const auto u8 = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(b[at])); };
+  const auto u16 = [&](std::size_t at) { return u8(at) | u8(at + 1) << 8; };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const auto fits = [&](std::size_t at, std::size_t n) { return at <= b.size() && n <= b.size() - at; };
+  constexpr std::size_t kHeaderSize = 0x4C;
+  if (b.size() > kMaxShortcutBytes || !fits(0, kHeaderSize) || u32(0) != kHeaderSize) return false;
+  const std::size_t flags = u32(20);
+  std::size_t at = kHeaderSize;
+  if (flags & 0x1) {  // the target's item id list
+    if (!fits(at, 2) || !fits(at + 2, u16(at))) return false;
+    at += 2 + u16(at);
+  }
+  if (flags & 0x2) {  // the location information
+    if (!fits(at, 28)) return false;
+    const std::size_t size = u32(at);
+    if (size < 28 || !fits(at, size)) return false;
+    for (std::size_t field : {12, 16, 20, 24}) {  // volume, base path, network, suffix
+      const std::size_t offset = u32(at + field);
+      if (offset >= size && offset != 0) return false;
+    }
+    for (std::size_t field : {12, 20}) {  // the two sized blocks inside it
+      const std::size_t offset = u32(at + field);
+      if (offset == 0) continue;
+      if (offset + 4 > size || u32(at + offset) > size - offset) return false;
+    }
+    at += size;
+  }
+  const std::size_t unit = (flags & 0x80) ? 2 : 1;
+  for (std::size_t bit : {0x4, 0x8, 0x10, 0x20, 0x40}) {  // the counted strings
+    if (!(flags & bit)) continue;
+    if (!fits(at, 2) || !fits(at + 2, u16(at) * unit)) return false;
+    at += 2 + u16(at) * unit;
+  }
+  while (fits(at, 4)) {  // extra data blocks, ended by one shorter than 4 bytes
+    const std::size_t size = u32(at);
+    if (size < 4) return true;
+    if (!fits(at, size)) return false;
+    at += size;
+  }
+  return true;
+}
+
+bool ShortcutFileFits(const std::filesystem::path& lnk) {
+  std::ifstream in(lnk, std::ios::binary);
+  if (!in) return true;  // the library reports what cannot be opened
+  std::string bytes;
+  bytes.resize(kMaxShortcutBytes + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return ShortcutLayoutFits(bytes);
+}
 
 // liblnk, loaded when the first shortcut is read.
 struct LnkFunctions {
@@ -79,6 +142,10 @@ std::string ReadShellLinkTarget(const std::filesystem::path& lnk) {
     lib = &Lnk();
   } catch (const platform::PlatformError&) {
     throw platform::PlatformError("Cannot read shortcuts.");
+  }
+  std::error_code probe;
+  if (std::filesystem::is_regular_file(lnk, probe) && !ShortcutFileFits(lnk)) {
+    throw platform::PlatformError("\"" + shown + "\" is not a valid shortcut.");
   }
   liblnk_file_t* raw = nullptr;
   {
