@@ -24,7 +24,10 @@ bool SameName(std::string_view a, std::string_view b) {
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
   std::string section;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 mark some editors add
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {  // a UTF-8 mark some editors add
+    text.remove_prefix(3);
+    ini.utf8_mark_ = true;
+  }
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
@@ -84,7 +87,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 std::string IniFile::Serialize() const {
-  std::string out;
+  std::string out = utf8_mark_ ? "\xEF\xBB\xBF" : "";
   for (const Line& l : lines_) {
     out += l.text;
     out += "\r\n";

@@ -32,6 +32,7 @@ class IniFile {
   std::optional<std::size_t> Find(std::string_view section, std::string_view key) const;
 
   std::vector<Line> lines_;
+  bool utf8_mark_ = false;  // the file began with a UTF-8 mark, written back as read
 };
 
 }  // namespace veltrix::app
