@@ -47,6 +47,9 @@ std::string ControlStateJson(const ui::Control& c) {
     case ControlKind::Memo:
       o.Add("text", c.Text());
       break;
+    case ControlKind::Image:
+      if (c.Picture().width > 0) o.Add("width", c.Picture().width).Add("height", c.Picture().height);
+      break;
     case ControlKind::SpinEdit:
       o.Add("value", c.Value()).Add("min", c.Min()).Add("max", c.Max());
       break;

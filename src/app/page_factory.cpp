@@ -1,12 +1,18 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
+#include "pages/tweaks/desktop_page.h"
+#include "pages/tweaks/logon_page.h"
 #include "pages/tweaks/misc_page.h"
+#include "pages/tweaks/system_page.h"
 
 namespace veltrix::app {
 
 std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHost& host) {
   std::map<pages::PageId, std::unique_ptr<pages::Page>> out;
   out.emplace(pages::PageIds::Miscellaneous, std::make_unique<pages::MiscPage>(host));
+  out.emplace(pages::PageIds::System, std::make_unique<pages::SystemPage>(host));
+  out.emplace(pages::PageIds::Desktop, std::make_unique<pages::DesktopPage>(host));
+  out.emplace(pages::PageIds::Logon, std::make_unique<pages::LogonPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {

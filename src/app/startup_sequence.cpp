@@ -6,6 +6,7 @@
 #include "app/form_model.h"
 #include "app/product_info.h"
 #include "pages/about_page.h"
+#include "pages/tweaks/system_page.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -49,11 +50,6 @@ std::optional<int> ParseInt(std::string_view text) {
 }
 
 }  // namespace
-
-std::string StripTrailingBackslashes(std::string path) {
-  while (!path.empty() && path.back() == '\\') path.pop_back();
-  return path;
-}
 
 std::string_view PageImageName(pages::PageId page) {
   if (pages::IsDiskCleanPage(page)) return DiskCleanupImage;
@@ -147,7 +143,12 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
       platform_(platform),
       effects_(effects),
       properties_(form),
-      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {}
+      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {
+  if (auto* system = dynamic_cast<pages::SystemPage*>(form.PageOf(pages::PageIds::System))) {
+    hooks.show_windows_version = [system] { system->ShowWindowsVersion(); };
+    hooks.fill_system_info = [system] { system->FillSystemInfoList(); };
+  }
+}
 
 void StartupSequence::Guarded(const std::function<void()>& step) {
   try {

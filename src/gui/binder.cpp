@@ -7,11 +7,13 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -33,10 +35,21 @@ bool IsCheckable(ui::ControlKind kind) {
 
 // A link label shows its caption as a link; clicks reach the control.
 QString LabelText(const ui::Control& c) {
-  if (c.Kind() != ui::ControlKind::Link) return Q(c.Caption());
+  if (c.Kind() != ui::ControlKind::Link) {
+    // A caption may break its line with a lone carriage return, as Windows labels do.
+    return Q(c.Caption()).replace("\r\n", "\n").replace('\r', '\n');
+  }
   QString caption = Q(c.Caption()).toHtmlEscaped();
   caption.remove('&');
   return "<a href=\"#\">" + caption + "</a>";
+}
+
+// The model's pixels are 0xAARRGGBB words, as QImage's ARGB32 keeps them.
+QPixmap Pixmap(const routines::Bitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return {};
+  const QImage image(reinterpret_cast<const uchar*>(bitmap.argb.data()), bitmap.width, bitmap.height,
+                     bitmap.width * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(image.copy());
 }
 
 void PushItems(const ui::Control& c, QObject* o) {
@@ -157,6 +170,9 @@ void PushProperty(const ui::Control& c, QObject* o, ui::Property p) {
       if (w) w->setToolTip(Q(c.Hint()));
       else if (action) action->setToolTip(Q(c.Hint()));
       break;
+    case ui::Property::Picture:
+      if (auto* l = qobject_cast<QLabel*>(o); l && c.Kind() == ui::ControlKind::Image) l->setPixmap(Pixmap(c.Picture()));
+      break;
   }
 }
 
@@ -171,7 +187,7 @@ Binder::~Binder() {
 void Binder::Push(ui::Control& control, QObject* object) {
   for (const ui::Property p : {ui::Property::Caption, ui::Property::Range, ui::Property::Items, ui::Property::Checked,
                                ui::Property::Text, ui::Property::Value, ui::Property::ItemIndex, ui::Property::Enabled,
-                               ui::Property::Visible, ui::Property::Hint}) {
+                               ui::Property::Visible, ui::Property::Hint, ui::Property::Picture}) {
     PushProperty(control, object, p);
   }
 }

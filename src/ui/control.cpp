@@ -165,6 +165,12 @@ void Control::SetHint(std::string hint) {
   Notify(Property::Hint);
 }
 
+void Control::SetPicture(routines::Bitmap picture) {
+  if (picture == picture_) return;
+  picture_ = std::move(picture);
+  Notify(Property::Picture);
+}
+
 void Control::Click() {
   registry_.RunEvent([this] {
     if (!enabled_) return;

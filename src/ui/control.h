@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "routines/bitmap.h"
+
 namespace veltrix::ui {
 
 class ControlGroup;
@@ -49,7 +51,8 @@ struct ListItem {
 
 // Which part of the state changed, for observers.
 enum class Property : std::uint8_t {
-  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint
+  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint,
+  Picture
 };
 
 class Control {
@@ -110,6 +113,11 @@ class Control {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
 
+  // The bitmap an image control holds, shown at its own size from the top
+  // left; an empty one (width 0) shows nothing.
+  const routines::Bitmap& Picture() const { return picture_; }
+  void SetPicture(routines::Bitmap picture);
+
   // ---- User actions a view or script performs. Each runs as one event: an
   // exception escaping it reaches the application-wide error handler.
   // A disabled control takes no user action: these do nothing then.
@@ -156,6 +164,7 @@ class Control {
   bool visible_ = true;
   bool auto_check_ = false;
   std::string hint_;
+  routines::Bitmap picture_;
   std::vector<std::pair<int, Observer>> observers_;
   int next_token_ = 1;
 };

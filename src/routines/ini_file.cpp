@@ -1,8 +1,9 @@
-#include "app/ini_file.h"
+#include "routines/ini_file.h"
 
 #include <cctype>
+#include <vector>
 
-namespace veltrix::app {
+namespace veltrix::routines {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -57,8 +58,17 @@ std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_v
 }
 
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
-  if (const auto i = Find(section, key)) return lines_[*i].value;
-  return std::nullopt;
+  const auto i = Find(section, key);
+  if (!i) return std::nullopt;
+  const std::string& value = lines_[*i].value;
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+void IniFile::EraseSection(std::string_view section) {
+  if (section.empty()) return;  // the lines before the first header are no section
+  std::erase_if(lines_, [&](const Line& l) { return SameName(l.section, section); });
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -92,4 +102,4 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
-}  // namespace veltrix::app
+}  // namespace veltrix::routines

@@ -1,14 +1,16 @@
 #pragma once
 // A small INI document: sections of "key=value" lines, with the Windows rules
 // (section and key names compare case-insensitively, blanks around names and
-// values are dropped, ';' starts a comment line). Lines it does not change are
-// written back as they were read, so other programs' keys survive a save.
+// values are dropped, a value in matching quotes reads without them, ';'
+// starts a comment line). Lines it does not change are written back as they
+// were read, so other programs' keys survive a save. Any bytes parse: a line
+// that is neither a header nor "key=value" is kept and otherwise ignored.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace veltrix::app {
+namespace veltrix::routines {
 
 class IniFile {
  public:
@@ -18,6 +20,8 @@ class IniFile {
   // Replaces the key's value in place, or appends the key to its section
   // (creating the section at the end of the document).
   void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Removes every section of that name with all its lines; nothing when absent.
+  void EraseSection(std::string_view section);
   // The document with CRLF line ends, as Windows tools write them.
   std::string Serialize() const;
 
@@ -34,4 +38,4 @@ class IniFile {
   std::vector<Line> lines_;
 };
 
-}  // namespace veltrix::app
+}  // namespace veltrix::routines
