@@ -6,7 +6,9 @@
 namespace veltrix::app {
 
 inline constexpr std::string_view ProductName = "Veltrix";
-inline constexpr std::string_view ProductVersionText = "Version 0.1.0";
+// The build sets the version from the project's (CMakeLists.txt).
+inline constexpr std::string_view ProductVersion = VELTRIX_VERSION;
+inline constexpr std::string_view ProductVersionText = "Version " VELTRIX_VERSION;
 inline constexpr std::string_view ProductCredits =
     "Windows settings, system utilities and disk cleanup.";
 inline constexpr std::string_view ProductHomePage = "https://veltrix.example.org/";

@@ -6,6 +6,7 @@
 
 #include "app/control_dump.h"
 #include "app/json_lines.h"
+#include "app/statement_table.h"
 #include "pages/page_table.h"
 #include "ui/integer_text.h"
 
@@ -13,27 +14,6 @@ namespace veltrix::app {
 
 namespace {
 using ui::ControlKind;
-
-// Each statement with the number of words it needs at least.
-struct Verb {
-  std::string_view name;
-  std::size_t min_words;
-};
-constexpr std::array<Verb, 15> kVerbs = {{{"show", 1},
-                                          {"set", 1},
-                                          {"check", 3},
-                                          {"edit", 2},
-                                          {"click", 1},
-                                          {"dblclick", 1},
-                                          {"key", 2},
-                                          {"leave", 1},
-                                          {"header", 2},
-                                          {"command", 1},
-                                          {"answer", 1},
-                                          {"choose", 1},
-                                          {"drop", 1},
-                                          {"wait", 0},
-                                          {"dump", 0}}};
 
 constexpr std::array<std::pair<std::string_view, PageCommand>, 4> kCommands = {{{"apply", PageCommand::Apply},
                                                                                  {"refresh", PageCommand::Refresh},
@@ -175,10 +155,7 @@ std::vector<Statement> ParseScript(std::string_view script, bool semicolons) {
     s.verb = s.words.front();
     s.words.erase(s.words.begin());
     s.text = std::string(RestAfter(line, 1));
-    const Verb* verb = nullptr;
-    for (const auto& v : kVerbs) {
-      if (v.name == s.verb) verb = &v;
-    }
+    const StatementInfo* verb = FindStatement(s.verb);
     if (!verb) throw ScriptError("statement " + std::to_string(s.number) + ": unknown statement " + Quote(s.verb));
     if (s.words.size() < verb->min_words) Fail(s, "missing argument");
     out.push_back(std::move(s));

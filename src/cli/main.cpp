@@ -1,4 +1,5 @@
 // veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT…'] [SCRIPT | -]
+// veltrix-cli --list-machines | --help | --version
 //
 // Runs the statements against the form model on the chosen machine and
 // prints what the program shows as JSON Lines. Start-up is choosing and
@@ -21,9 +22,11 @@
 #include <vector>
 
 #include "app/form_model.h"
+#include "app/json_lines.h"
 #include "app/script_runner.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
+#include "cli/help_text.h"
 #include "ui/queued_dialogs.h"
 
 #ifdef _WIN32
@@ -34,6 +37,7 @@
 #include "platform/win32/win32_platform.h"
 #else
 #include "platform/machine/machine_dir.h"
+#include "platform/machine/machine_discovery.h"
 #include "platform/machine/machine_platform.h"
 #endif
 
@@ -41,12 +45,10 @@ namespace {
 
 using namespace veltrix;
 
-constexpr const char* kUsage =
-    "usage: veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT...'] [SCRIPT | -]\n";
-
 struct Options {
   std::optional<std::filesystem::path> machine;
   bool dry_launch = false;
+  bool list_machines = false;
   std::vector<std::string> inline_scripts;
   std::optional<std::string> script_file;  // "-" is standard input
 };
@@ -71,8 +73,13 @@ Options ParseArgs(int argc, char** argv) {
       o.dry_launch = true;
     } else if (arg == "-e") {
       o.inline_scripts.push_back(value(i, arg));
+    } else if (arg == "--list-machines") {
+      o.list_machines = true;
     } else if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
+      std::cout << cli::HelpText();
+      std::exit(0);
+    } else if (arg == "--version") {
+      std::cout << cli::VersionText();
       std::exit(0);
     } else if (arg != "-" && arg.starts_with("-")) {
       throw UsageError{"unknown option \"" + arg + "\""};
@@ -83,8 +90,11 @@ Options ParseArgs(int argc, char** argv) {
     }
   }
   if (o.machine && o.machine->empty()) throw UsageError{"--machine needs a folder"};
+  if (o.list_machines && (o.machine || !o.inline_scripts.empty() || o.script_file))
+    throw UsageError{"--list-machines runs no script"};
 #ifdef _WIN32
   if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
+  if (o.list_machines) throw UsageError{"--list-machines is not available on Windows: the machine is the running system"};
 #endif
   return o;
 }
@@ -131,6 +141,22 @@ std::unique_ptr<Machine> OpenMachine(const Options& options) {
   auto m = std::make_unique<Machine>();
   m->prefix = machine::MachinePlatform::Open(machine::ChooseMachineDir(options.machine));
   return m;
+}
+#endif
+
+#ifndef _WIN32
+int ListMachines() {
+  for (const auto& m : machine::DiscoverMachines(machine::PlacesFromEnvironment())) {
+    std::cout << app::JsonObject()
+                     .Add("path", m.path.string())
+                     .Add("name", m.name)
+                     .Add("kind", m.kind)
+                     .Add("wine_running", m.wine_running)
+                     .Str()
+              << '\n';
+  }
+  std::cout.flush();
+  return 0;
 }
 #endif
 
@@ -206,6 +232,9 @@ int main(int argc, char** argv) {
     return Fail(2, e.what());
   }
   try {
+#ifndef _WIN32
+    if (options.list_machines) return ListMachines();
+#endif
     return Run(options, script);
   } catch (const std::exception& e) {
     return Fail(1, e.what());

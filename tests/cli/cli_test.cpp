@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "app/product_info.h"
+#include "app/statement_table.h"
+#include "pages/page_table.h"
 #include "platform/machine/machine_registry.h"
 #include "platform/registry/registry_session.h"
 #include "support/temp_folder.h"
@@ -268,6 +272,60 @@ TEST(VeltrixCli, DryLaunchOnlyReportsWhatTheShellWasAskedToOpen) {
   EXPECT_NE(r.out.find(R"({"event":"launch","verb":"open","target":"C:\\Program Files\\Veltrix\\Help\\)"),
             std::string::npos)
       << r.out;
+}
+
+TEST(VeltrixCli, HelpListsEveryOptionStatementAndPageAndVersionTellsTheVersion) {
+  const Result help = RunChild({VELTRIX_CLI, "--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < help.out.size(); start = end + 1) {
+    end = help.out.find('\n', start);
+    lines.push_back(help.out.substr(start, end - start));
+  }
+  auto has_line = [&](const std::string& pattern) {
+    const std::regex re(pattern);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
+  };
+  for (const auto& line : lines) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* option : {"--machine DIR", "--dry-launch", "-e SCRIPT", "--list-machines", "-h, --help", "--version"})
+    EXPECT_TRUE(has_line(std::string("^  ") + option + " ")) << option;
+  for (const auto& statement : app::StatementTable())
+    EXPECT_TRUE(has_line("^  " + std::regex_replace(std::string(statement.synopsis), std::regex(R"([.|\[\]])"), R"(\$&)") +
+                         " "))
+        << statement.synopsis;
+  for (const auto& page : pages::PageTable()) {
+    std::string title(page.title);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    EXPECT_TRUE(has_line("^  " + std::string(page.caption) + " +" + std::to_string(page.id) + " +" +
+                         (title.empty() ? std::string("\\(about Veltrix\\)") : title)))
+        << page.caption << " " << page.id;
+  }
+
+  const Result version = RunChild({VELTRIX_CLI, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "veltrix-cli " + std::string(app::ProductVersion) + "\n");
+}
+
+TEST(VeltrixCli, ListMachinesPrintsOneJsonLinePerPrefixOfTheHomeFolder) {
+  TempFolder home;
+  for (const fs::path dir : {".wine", ".local/share/Steam/steamapps/compatdata/70/pfx"}) {
+    for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) home.Write(dir / hive, "");
+  }
+  home.Write(".local/share/Steam/steamapps/appmanifest_70.acf", R"("AppState" { "name" "Half-Life \"Source\"" })");
+  const std::map<std::string, std::string> env = {
+      {"HOME", home.path().string()}, {"WINEPREFIX", ""}, {"XDG_DATA_HOME", (home / "data").string()}};
+  const Result r = RunChild({VELTRIX_CLI, "--list-machines"}, "", env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string h = home.path().string();
+  EXPECT_EQ(r.out, R"({"path":")" + h + R"(/.wine","name":".wine","kind":"wine","wine_running":false})" "\n"
+                   R"({"path":")" + h + R"(/.local/share/Steam/steamapps/compatdata/70/pfx","name":"Half-Life \"Source\"",)"
+                   R"("kind":"proton","wine_running":false})" "\n"
+                   R"({"path":")" + h + R"(/data/veltrix/machine","name":"Veltrix","kind":"veltrix","wine_running":false})" "\n");
+  EXPECT_FALSE(fs::exists(home / "data"));  // listing creates nothing
+
+  const Result with_script = RunChild({VELTRIX_CLI, "--list-machines", "-e", "show misc"}, "", env);
+  EXPECT_EQ(with_script.status, 2);
+  EXPECT_EQ(with_script.err, "veltrix-cli: --list-machines runs no script (see --help)\n");
 }
 
 }  // namespace

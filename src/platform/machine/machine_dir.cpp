@@ -15,20 +15,32 @@ namespace {
 
 constexpr const char* kHiveNames[] = {"system.reg", "user.reg", "userdef.reg"};
 
+}  // namespace
+
 fs::path HomeDir() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) return pw->pw_dir;
   return fs::current_path();
 }
 
-}  // namespace
+fs::path DefaultMachineDir() {
+  // XDG base-directory rules ignore a relative XDG_DATA_HOME.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data) / "veltrix" / "machine";
+  return HomeDir() / ".local" / "share" / "veltrix" / "machine";
+}
+
+bool IsWinePrefix(const fs::path& dir) {
+  std::error_code ec;
+  for (const char* hive : kHiveNames) {
+    if (!fs::is_regular_file(dir / hive, ec)) return false;
+  }
+  return true;
+}
 
 fs::path ChooseMachineDir(const std::optional<fs::path>& cli_dir) {
   if (cli_dir && !cli_dir->empty()) return fs::absolute(*cli_dir);
   if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return fs::absolute(prefix);
-  // XDG base-directory rules ignore a relative XDG_DATA_HOME.
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data) / "veltrix" / "machine";
-  return HomeDir() / ".local" / "share" / "veltrix" / "machine";
+  return DefaultMachineDir();
 }
 
 void PrepareMachine(const fs::path& dir) {

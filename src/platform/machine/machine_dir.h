@@ -17,6 +17,16 @@ class MachineDirError : public std::runtime_error {
 // else ~/.local/share/veltrix/machine. Always an absolute path.
 std::filesystem::path ChooseMachineDir(const std::optional<std::filesystem::path>& cli_dir);
 
+// Veltrix's own machine: $XDG_DATA_HOME/veltrix/machine, else
+// ~/.local/share/veltrix/machine.
+std::filesystem::path DefaultMachineDir();
+
+// $HOME, else the user's home folder from the password database.
+std::filesystem::path HomeDir();
+
+// True when `dir` holds the three hive files of a Wine prefix.
+bool IsWinePrefix(const std::filesystem::path& dir);
+
 // Makes `dir` a machine: a folder with hive files is used as it is; a
 // missing or empty folder becomes a fresh machine; anything else raises
 // MachineDirError and is left untouched.

@@ -1,8 +1,6 @@
 // The machine registry over a copy of a real Wine prefix: root mapping, link
 // keys, the hardware keys, and the refusals that keep data safe.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "machine/registry/machine_test_support.h"
@@ -10,6 +8,7 @@
 #include "platform/machine/wine_server.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
+#include "support/fake_wine_server.h"
 #include "support/registry_contract.h"
 
 namespace veltrix::testing {
@@ -160,31 +159,6 @@ TEST_F(MachineRegistryTest, AHiveChangedOnDiskIsNotOverwritten) {
   EXPECT_TRUE(Contains(error, "Reload")) << error;
   EXPECT_EQ(ReadFile(prefix_ / "user.reg"), theirs);
 }
-
-// A listening socket where a wineserver of the prefix would listen.
-class FakeWineServer {
- public:
-  explicit FakeWineServer(const fs::path& socket_path) : path_(socket_path) {
-    fs::create_directories(path_.parent_path());
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
-    ::unlink(path_.c_str());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0) {
-      ADD_FAILURE() << "cannot listen on " << path_;
-    }
-  }
-  ~FakeWineServer() {
-    ::close(fd_);
-    std::error_code ec;
-    fs::remove_all(path_.parent_path(), ec);  // server-<dev>-<inode>, ours alone
-  }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-};
 
 TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
   // Upstream Wine's socket folder, and Debian's named in the prefix.
