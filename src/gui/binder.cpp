@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolBox>
 #include <QTreeWidget>
+#include <QVariant>
 
 namespace veltrix::gui {
 namespace {
@@ -52,9 +53,19 @@ QPixmap Pixmap(const routines::Bitmap& bitmap) {
   return QPixmap::fromImage(image.copy());
 }
 
+// A radio group is a group box whose radio buttons are its items, in order.
+QList<QRadioButton*> RadioItems(const ui::Control& c, QObject* o) {
+  auto* box = qobject_cast<QGroupBox*>(o);
+  if (!box || c.Kind() != ui::ControlKind::RadioGroup) return {};
+  return box->findChildren<QRadioButton*>();
+}
+
 void PushItems(const ui::Control& c, QObject* o) {
   const auto& items = c.Items();
-  if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+  if (const auto radios = RadioItems(c, o); !radios.isEmpty()) {
+    for (int i = 0; i < radios.size() && i < static_cast<int>(items.size()); ++i)
+      radios[i]->setText(Q(items[static_cast<std::size_t>(i)].caption));
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
     // Tabs are the view's own pages; only their captions follow the model.
     for (int i = 0; i < tabs->count() && i < static_cast<int>(items.size()); ++i)
       if (!items[static_cast<std::size_t>(i)].sub_items.empty())
@@ -83,10 +94,14 @@ void PushItems(const ui::Control& c, QObject* o) {
   } else if (auto* tree = qobject_cast<QTreeWidget*>(o)) {
     const QSignalBlocker block(tree);
     tree->clear();
+    // A list view shows check boxes unless its form says "checkBoxes" false.
+    const QVariant boxes = tree->property("checkBoxes");
+    const bool checks = !boxes.isValid() || boxes.toBool();
     for (const auto& item : c.Items()) {
       QStringList columns{Q(item.caption)};
       for (const auto& sub : item.sub_items) columns << Q(sub);
       auto* row = new QTreeWidgetItem(tree, columns);
+      if (!checks) continue;
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
       row->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
     }
@@ -96,7 +111,15 @@ void PushItems(const ui::Control& c, QObject* o) {
 
 void PushIndex(const ui::Control& c, QObject* o) {
   const int i = c.ItemIndex();
-  if (auto* stack = qobject_cast<QStackedWidget*>(o)) {
+  if (const auto radios = RadioItems(c, o); !radios.isEmpty()) {
+    for (int k = 0; k < radios.size(); ++k) {
+      const QSignalBlocker block(radios[k]);
+      // Exclusive buttons cannot all be cleared: no selection turns that off for the moment.
+      radios[k]->setAutoExclusive(false);
+      radios[k]->setChecked(k == i);
+      radios[k]->setAutoExclusive(true);
+    }
+  } else if (auto* stack = qobject_cast<QStackedWidget*>(o)) {
     if (i >= 0 && i < stack->count()) stack->setCurrentIndex(i);
   } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
     if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
@@ -283,6 +306,12 @@ void Binder::Connect(ui::Control& control, QObject* object) {
     connect(tabs, &QTabWidget::currentChanged, this, [c, reg](int i) { reg->RunEvent([&] { c->SetItemIndex(i); }); });
   } else if (auto* box = qobject_cast<QToolBox*>(object)) {
     connect(box, &QToolBox::currentChanged, this, [c, reg](int i) { reg->RunEvent([&] { c->SetItemIndex(i); }); });
+  } else if (const auto radios = RadioItems(control, object); !radios.isEmpty()) {
+    for (int i = 0; i < radios.size(); ++i) {
+      connect(radios[i], &QRadioButton::toggled, this, [c, reg, i](bool on) {
+        if (on) reg->RunEvent([&] { c->SetItemIndex(i); });
+      });
+    }
   } else if (auto* label = qobject_cast<QLabel*>(object)) {
     if (control.Kind() == ui::ControlKind::Link) {
       label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);

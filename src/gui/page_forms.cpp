@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "ui_about_page.h"
+#include "ui_desktop_page.h"
+#include "ui_logon_page.h"
 #include "ui_misc_page.h"
+#include "ui_system_page.h"
 
 namespace veltrix::gui {
 namespace {
@@ -18,8 +21,11 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 2> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 5> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
+    {"system", &Make<Ui::SystemPage>},
+    {"desktop", &Make<Ui::DesktopPage>},
+    {"logon", &Make<Ui::LogonPage>},
     {"index", &Make<Ui::AboutPage>},
 }};
 

@@ -3,8 +3,13 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/common/ansi_codepage.h"
+#include "platform/registry/registry_text.h"
+
 namespace veltrix::routines {
 namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -25,7 +30,7 @@ bool SameName(std::string_view a, std::string_view b) {
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
   std::string section;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 mark some editors add
+  if (text.substr(0, 3) == kUtf8Mark) text.remove_prefix(3);  // some editors add it
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view raw = text.substr(0, end);
@@ -47,6 +52,11 @@ IniFile IniFile::Parse(std::string_view text) {
     ini.lines_.push_back(std::move(line));
   }
   return ini;
+}
+
+IniFile IniFile::ParseFile(std::string_view bytes) {
+  if (bytes.substr(0, 3) == kUtf8Mark) return Parse(bytes);
+  return Parse(registry::Utf16ToUtf8(platform::AnsiToUtf16(bytes)));
 }
 
 std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_view key) const {
@@ -101,5 +111,7 @@ std::string IniFile::Serialize() const {
   }
   return out;
 }
+
+std::string IniFile::SerializeAnsi() const { return platform::Utf16ToAnsi(registry::Utf8ToUtf16(Serialize())); }
 
 }  // namespace veltrix::routines

@@ -15,6 +15,9 @@ namespace veltrix::routines {
 class IniFile {
  public:
   static IniFile Parse(std::string_view text);
+  // A file as Windows reads INI files: in the ANSI code page (Windows-1252),
+  // or in UTF-8 after a UTF-8 mark. The document itself holds UTF-8.
+  static IniFile ParseFile(std::string_view bytes);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
   // Replaces the key's value in place, or appends the key to its section
@@ -24,6 +27,9 @@ class IniFile {
   void EraseSection(std::string_view section);
   // The document with CRLF line ends, as Windows tools write them.
   std::string Serialize() const;
+  // The document in the ANSI code page, for files other programs read;
+  // characters it cannot hold become '?'.
+  std::string SerializeAnsi() const;
 
  private:
   struct Line {

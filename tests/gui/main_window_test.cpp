@@ -11,10 +11,10 @@
 #include <QPushButton>
 
 #include "app/form_model.h"
-#include "routines/ini_file.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
 #include "platform/registry/registry_text.h"
+#include "routines/ini_file.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 

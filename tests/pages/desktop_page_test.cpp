@@ -109,7 +109,7 @@ TEST_F(DesktopPageTest, APathThePlatformCannotTakeWholeIsReportedNotCut) {
   system.longest_wallpaper = 259;
   h.C("ledit15").SetText(deep);
   Apply();
-  EXPECT_EQ(h.LastMessage(), "Wallpaper path too long: " + deep);
+  EXPECT_EQ(h.LastMessage(), "The wallpaper path is too long: " + deep);
   EXPECT_EQ(h.dialogs.messages.back().kind, ui::MessageKind::Error);
   EXPECT_TRUE(system.wallpapers.empty());
   EXPECT_EQ(Desktop("Wallpaper"), std::nullopt);

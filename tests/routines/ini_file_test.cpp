@@ -37,5 +37,13 @@ TEST(IniFile, ReadsAValueInMatchingQuotesWithoutThem) {
   EXPECT_EQ(ini.Get("s", "e"), "it's");
 }
 
+TEST(IniFile, FilesAreReadAndWrittenInTheAnsiCodePageUnlessMarkedUtf8) {
+  IniFile ini = IniFile::ParseFile("[General]\r\nModel=Box\x99 \xE9t\xE9\r\n");
+  EXPECT_EQ(ini.Get("General", "Model"), "Box\u2122 \u00E9t\u00E9");
+  ini.Set("General", "Manufacturer", "\u00A9 \u4E2D");
+  EXPECT_EQ(ini.SerializeAnsi(), "[General]\r\nModel=Box\x99 \xE9t\xE9\r\nManufacturer=\xA9 ?\r\n");
+  EXPECT_EQ(IniFile::ParseFile("\xEF\xBB\xBF[s]\nk=\u00E9\n").Get("S", "K"), "\u00E9");
+}
+
 }  // namespace
 }  // namespace veltrix::routines

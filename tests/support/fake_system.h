@@ -25,7 +25,7 @@ class FakeSystem : public platform::System {
   std::string GetWallpaper() override { return wallpapers.empty() ? "" : wallpapers.back(); }
   bool SetWallpaper(const std::string& path) override {
     if (longest_wallpaper != 0 && path.size() > longest_wallpaper)
-      throw platform::PlatformError("Wallpaper path too long: " + path);
+      throw platform::PlatformError("The wallpaper path is too long: " + path);
     wallpapers.push_back(path);
     return true;
   }

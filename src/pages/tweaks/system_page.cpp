@@ -103,7 +103,7 @@ void SystemPage::LoadLogo() {
 void SystemPage::LoadOemInfo() {
   platform::Files* files = Host().Platform().files;
   const std::optional<std::string> text = files ? files->ReadFile(SystemFile(kOemInfoFile)) : std::nullopt;
-  const routines::IniFile ini = routines::IniFile::Parse(text ? *text : std::string());
+  const routines::IniFile ini = routines::IniFile::ParseFile(text ? *text : std::string());
   ledit9.SetText(ini.Get(kGeneral, kManufacturer).value_or(""));
   ledit10.SetText(ini.Get(kGeneral, kModel).value_or(""));
   std::string memo;
@@ -143,14 +143,14 @@ void SystemPage::ApplyOemInfo() {
   // The file is replaced whole: one that exists but cannot be read would
   // lose its other sections.
   if (!old && files.Attributes(path)) throw platform::PlatformError("Cannot open file \"" + path + "\".");
-  routines::IniFile ini = routines::IniFile::Parse(old ? *old : std::string());
+  routines::IniFile ini = routines::IniFile::ParseFile(old ? *old : std::string());
   ini.EraseSection(kGeneral);
   ini.EraseSection(kSupport);
   ini.Set(kGeneral, kManufacturer, ledit9.Text());
   ini.Set(kGeneral, kModel, ledit10.Text());
   const std::vector<std::string> lines = MemoLines(Memo1.Text());
   for (std::size_t i = 0; i < lines.size(); ++i) ini.Set(kSupport, SupportKey(i + 1), lines[i]);
-  routines::WriteWholeFile(files, path, ini.Serialize());
+  routines::WriteWholeFile(files, path, ini.SerializeAnsi());
 }
 
 void SystemPage::Defaults() {
