@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev xvfb xauth
   wine64 wine g++-mingw-w64-x86-64-posix
   xdg-utils
+  desktop-file-utils appstream dpkg-dev help2man man-db
   hyperfine ccache
 )
 missing=()

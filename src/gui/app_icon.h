@@ -8,6 +8,9 @@
 namespace veltrix::gui {
 
 QIcon AppIcon();
+// The icon drawn at `size` pixels square (the desktop's icon theme takes
+// these as PNG files).
+QImage AppIconImage(int size);
 // An icon of the machine as a Qt image (empty when the icon has no pixels).
 QImage ToImage(const platform::IconImage& icon);
 

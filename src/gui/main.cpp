@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   using namespace veltrix;
   VeltrixApplication qapp(argc, argv);
   QApplication::setApplicationName("Veltrix");
+  // Ties the window to the installed desktop entry (its icon and name).
+  QGuiApplication::setDesktopFileName("org.example.veltrix");
   // The tray keeps the program running with no window shown; closing ends it.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -61,6 +61,9 @@ class MachineKey : public BackendKey {
   }
   bool SetValue(std::string_view name, const RegValue& value) override {
     if (!hive_ || !writable_ || key_->deleted) return false;
+    // The same type and data again changes nothing: the key keeps its time
+    // and the hive stays clean, so a run that changes nothing writes nothing.
+    if (const HiveValue* old = hive_->file->FindValue(*key_, name); old && old->value == value) return true;
     if (!key_->is_volatile) owner_.RefuseWhileWineRuns();
     hive_->file->SetValue(*key_, name, value);
     return true;

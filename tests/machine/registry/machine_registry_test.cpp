@@ -171,7 +171,9 @@ TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
     const std::string before = ReadFile(prefix_ / "user.reg");
     RegistrySession s(*reg_);
     ASSERT_TRUE(s.OpenKey("\\Software\\Pending", true));
-    s.WriteString("v", "before Wine started");  // not yet saved
+    // Not yet saved; new data each round, since the same data again changes nothing.
+    const std::string pending = "before Wine started at " + socket.parent_path().string();
+    s.WriteString("v", pending);
     {
       FakeWineServer server(socket);
       ASSERT_TRUE(machine::WineServerRunning(prefix_));
@@ -180,16 +182,39 @@ TEST_F(MachineRegistryTest, NothingIsWrittenWhileWineRuns) {
       EXPECT_TRUE(Contains(error, "wineserver -k")) << error;
       EXPECT_TRUE(Contains(RegistryError([&] { s.OpenKey("\\Software\\Other", true); }), "wineserver -k"));
       EXPECT_FALSE(s.DeleteValue("v"));
-      EXPECT_EQ(s.ReadString("v"), "before Wine started");  // reads still work
+      EXPECT_EQ(s.ReadString("v"), pending);  // reads still work
       EXPECT_TRUE(Contains(RegistryError([&] { s.CloseKey(); }), "Wine is running"));
       EXPECT_EQ(ReadFile(prefix_ / "user.reg"), before);
     }
     EXPECT_FALSE(machine::WineServerRunning(prefix_));
     ASSERT_TRUE(s.OpenKey("\\Software\\Pending", true));
     s.CloseKey();
-    EXPECT_TRUE(Contains(ReadFile(prefix_ / "user.reg"), "before Wine started"));
+    EXPECT_TRUE(Contains(ReadFile(prefix_ / "user.reg"), "before Wine started at "));
     reg_ = machine::MachineRegistry::Open(prefix_);
   }
+}
+
+TEST_F(MachineRegistryTest, AValueWrittenWithTheDataItHoldsLeavesItsHiveUntouched) {
+  const std::string before = ReadFile(prefix_ / "user.reg");
+  RegistrySession s(*reg_);
+  s.SetRootKey(Root::CurrentUser);
+  ASSERT_TRUE(s.OpenKey("\\Control Panel\\Colors", true));
+  const std::string color = s.ReadString("ActiveTitle");
+  {
+    // Even while Wine runs: nothing changes, so nothing is refused.
+    WriteFile(prefix_ / "wineserver", "veltrix-test-noop-" + std::to_string(::getpid()) + "\n");
+    FakeWineServer server(machine::WineServerSockets(prefix_)[1]);
+    s.WriteString("ActiveTitle", color);
+  }
+  s.CloseKey();
+  EXPECT_EQ(ReadFile(prefix_ / "user.reg"), before);
+
+  // The same text as another type is a change.
+  ASSERT_TRUE(s.OpenKey("\\Control Panel\\Colors", true));
+  s.WriteExpandString("ActiveTitle", color);
+  EXPECT_EQ(s.ReadValue("ActiveTitle")->type, registry::ValueType::ExpandSz);
+  s.CloseKey();
+  EXPECT_NE(ReadFile(prefix_ / "user.reg"), before);
 }
 
 TEST_F(MachineRegistryTest, AServerFolderNameThatLeadsElsewhereIsIgnored) {
