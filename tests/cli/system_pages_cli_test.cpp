@@ -27,7 +27,7 @@ TEST(SystemPagesCli, StartUpShowsTheVersionAndTheSystemFactsOfTheMachine) {
   TempFolder tmp;
   auto r = Cli(tmp / "m", "show system; dump Label29 InfoListView");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(R"("caption":"Windows XP Professional\rVersion 5.1 build (2600)")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"x("caption":"Windows XP Professional\rVersion 5.1 build (2600)")x"), std::string::npos) << r.out;
   for (const char* row : {R"({"caption":"Identifier:","sub_items":["AT compatible"])", R"({"caption":"Computer Name:")",
                           R"({"caption":"CPU Vendor:")"})
     EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
