@@ -86,6 +86,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   static const QString platform_style = QApplication::style()->name();
   platform_style_ = platform_style;
   binder_ = new Binder(form_.Controls(), this);
+  binder_->SetIconShell(form_.Platform().shell);
 
   BuildMenus();
   auto* central = new QWidget(this);
