@@ -59,6 +59,19 @@ std::string_view PageImageName(pages::PageId page) {
   return {};
 }
 
+void RunSystemPageStartup(FormModel& form) {
+  auto* system = dynamic_cast<pages::SystemPage*>(form.PageOf(pages::PageIds::System));
+  if (!system) return;
+  for (void (pages::SystemPage::*step)() : {&pages::SystemPage::ShowWindowsVersion, &pages::SystemPage::FillSystemInfoList}) {
+    try {
+      form.Registry().SetRootKey(Root::LocalMachine);
+      (system->*step)();
+    } catch (const std::exception& e) {
+      form.HandleUncaughtException(e);
+    }
+  }
+}
+
 // ---- Preferences and skin
 
 Preferences LoadPreferences(registry::RegistrySession& reg) {

@@ -151,4 +151,9 @@ class StartupSequence {
 
 using routines::StripTrailingBackslashes;
 
+// The System page's start-up steps (the version text, then the system facts
+// under HKEY_LOCAL_MACHINE), each guarded, for a front end that runs no
+// whole start-up sequence: the CLI, which has no window to restore.
+void RunSystemPageStartup(FormModel& form);
+
 }  // namespace veltrix::app

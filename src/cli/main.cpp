@@ -3,7 +3,8 @@
 //
 // Runs the statements against the form model on the chosen machine and
 // prints what the program shows as JSON Lines. Start-up is choosing and
-// opening the machine, the registry session and the form; shutdown closes the
+// opening the machine, the registry session and the form, then the System
+// page's version text and system facts; shutdown closes the
 // session's key and saves the hives. The window's own start-up and exit steps
 // (screen fonts, page icons, skin, preferences, window state, "SkinFile") are
 // not run: they only serve the window, and writing "SkinFile" at every run
@@ -24,6 +25,7 @@
 #include "app/form_model.h"
 #include "app/json_lines.h"
 #include "app/script_runner.h"
+#include "app/startup_sequence.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
@@ -184,6 +186,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
+    app::RunSystemPageStartup(form);
     try {
       runner.Run(script);
     } catch (const app::ScriptError& e) {

@@ -262,9 +262,7 @@ Binder::~Binder() {
 void Binder::Push(ui::Control& control, QObject* object) {
   for (const ui::Property p : {ui::Property::Caption, ui::Property::Range, ui::Property::Items, ui::Property::Checked,
                                ui::Property::Text, ui::Property::Value, ui::Property::ItemIndex, ui::Property::Enabled,
-                               ui::Property::Visible, ui::Property::Hint, ui::Property::Picture}) {
-    PushProperty(control, object, p);
-                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon}) {
+                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon, ui::Property::Picture}) {
     PushProperty(control, object, p, true);
   }
 }

@@ -38,14 +38,14 @@ TEST(SystemPagesCli, OemInformationAndLogoLandInTheSystemFolder) {
   const routines::Bitmap blue{2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF)};
   const auto logo = tmp.Write("Logo.BMP", routines::EncodeBmp(blue));
   const auto dir = tmp / "m";
-  auto r = Cli(dir, "show system; set ledit9 Contoso; set ledit10 Box 9; set Memo1 Call us\\nweekdays; "
+  auto r = Cli(dir, "show system; set ledit9 Contoso; set ledit10 Box (TM); leave ledit10; set Memo1 Call us\\nweekdays; "
                     "choose " + OnDriveZ(logo) + "; click Button27; dump Image6; command apply");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(R"("Image6":{"kind":"image","width":180,"height":114)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
   const auto system32 = dir / "drive_c" / "windows" / "system32";
   EXPECT_EQ(ReadWholeFile(system32 / "oeminfo.ini"),
-            "[General]\r\nManufacturer=Contoso\r\nModel=Box 9\r\n\r\n"
+            "[General]\r\nManufacturer=Contoso\r\nModel=Box \x99\r\n\r\n"
             "[Support Information]\r\nLine1=Call us\r\nLine2=weekdays\r\n");
   const routines::Bitmap saved = routines::DecodeBmp(ReadWholeFile(system32 / "oemlogo.bmp"));
   EXPECT_EQ(saved, (routines::Bitmap{180, 114, std::vector<std::uint32_t>(180 * 114, 0xFF0000FF)}));

@@ -115,5 +115,24 @@ TEST_F(DesktopPageTest, APathThePlatformCannotTakeWholeIsReportedNotCut) {
   EXPECT_EQ(Desktop("Wallpaper"), std::nullopt);
 }
 
+TEST_F(DesktopPageTest, WallpaperEditsBrowseForTheirOwnKindOfPath) {
+  struct Case {
+    const char* edit;
+    const char* dialog;
+    const char* filter;
+  } cases[] = {
+      {"Edit9", "folder", ""},
+      {"ledit15", "open", "Bitmaps (*.bmp)|*.bmp"},
+      {"ledit11", "open", "Bitmap (*.bmp)|*.bmp"},  // the Logon page's start-up screen
+  };
+  for (const Case& c : cases) {
+    h.dialogs.QueueChoice(std::string("C:\\chosen\\") + c.edit);
+    h.C(c.edit).KeyDown("Enter");
+    EXPECT_EQ(h.dialogs.file_dialogs.back().type, c.dialog) << c.edit;
+    EXPECT_EQ(h.dialogs.file_dialogs.back().request.filter, c.filter) << c.edit;
+    EXPECT_EQ(h.C(c.edit).Text(), std::string("C:\\chosen\\") + c.edit);
+  }
+}
+
 }  // namespace
 }  // namespace veltrix::testing

@@ -126,6 +126,15 @@ TEST_F(SystemPageTest, ChosenFilesThatAreNoBitmapLeaveTheLogoAsItWas) {
   EXPECT_EQ(h.dialogs.messages.size(), shown);
 }
 
+TEST_F(SystemPageTest, TradeMarkAbbreviationsBecomeSignsWhenTheFocusLeaves) {
+  Show();
+  for (const char* name : {"Ledit20", "Ledit21", "ledit9", "ledit10"}) {
+    h.C(name).SetText("Acme(r) Box(TM)");
+    h.C(name).Leave();
+    EXPECT_EQ(h.C(name).Text(), "Acme\u00AE Box\u2122") << name;
+  }
+}
+
 TEST_F(SystemPageTest, DefaultsThenApplyDeletesTheLogoAndEmptiesTheOemTexts) {
   files.files[kOemLogo] = routines::EncodeBmp(Solid(180, 114, 0xFF112233));
   files.files[kOemInfo] = "[General]\r\nManufacturer=M\r\n[Support Information]\r\nLine1=S\r\n";

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pages/shared/browse_edit.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -37,6 +38,8 @@ constexpr int kStretch = 1;
 }  // namespace
 
 DesktopPage::DesktopPage(PageHost& host) : Page(host, PageIds::Desktop) {
+  MakeBrowseEdit(host, Edit9, BrowseKind::Folder);
+  MakeBrowseEdit(host, ledit15, BrowseKind::File, "Bitmaps (*.bmp)|*.bmp");
   RadioGroup2.SetItemCaptions({"&Tile", "Str&etch", "Ce&nter"});
   RadioGroup2.SetItemIndex(kStretch);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pages/shared/browse_edit.h"
 #include "pages/shared/file_messages.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -31,6 +32,7 @@ constexpr int kStretch = 1;
 }  // namespace
 
 LogonPage::LogonPage(PageHost& host) : Page(host, PageIds::Logon) {
+  MakeBrowseEdit(host, ledit11, BrowseKind::File, "Bitmap (*.bmp)|*.bmp");
   RadioGroup1.SetItemCaptions({"Til&e", "Stretc&h", "Ce&nter"});
   RadioGroup1.SetItemIndex(kStretch);
 }

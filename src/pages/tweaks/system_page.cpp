@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/shared/browse_edit.h"
 #include "pages/shared/file_messages.h"
+#include "pages/shared/trademark_edit.h"
 #include "pages/tweaks/windows_version_text.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
@@ -37,7 +39,6 @@ constexpr std::string_view kSupport = "Support Information";
 constexpr std::string_view kSupportLine = "Line";  // Line1, Line2 … without gaps
 constexpr std::string_view kSystemApplet = "sysdm.cpl";
 
-constexpr const char* kLogoDialogTitle = "Open file";
 constexpr const char* kLogoFilter = "Bitmap (*.bmp)|*.bmp";
 
 // A memo's lines as its line list holds them: a final line break ends the
@@ -61,6 +62,7 @@ std::string SupportKey(std::size_t n) { return std::string(kSupportLine) + std::
 }  // namespace
 
 SystemPage::SystemPage(PageHost& host) : Page(host, PageIds::System) {
+  for (ui::Control* edit : {&Ledit20, &Ledit21, &ledit9, &ledit10}) MakeTrademarkEdit(*edit);
   Button27.OnClick = [this] { Button27Click(); };
   Label11.OnClick = [this] { Label11Click(); };
 }
@@ -162,7 +164,7 @@ void SystemPage::Defaults() {
 
 void SystemPage::Button27Click() {
   const std::optional<std::string> path =
-      Host().Dialogs().OpenFile(ui::FileDialogRequest{kLogoDialogTitle, kLogoFilter, ""});
+      Host().Dialogs().OpenFile(ui::FileDialogRequest{kOpenFileTitle, kLogoFilter, ""});
   if (!path || !Host().Platform().files) return;
   if (!routines::HasExtension(*path, "bmp")) {
     ui::ShowMessageBox(Host().Dialogs(), InvalidFileTypeMessage(*path), ui::MessageKind::Error, ui::MessageButtons::Ok);
