@@ -1,8 +1,10 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
 #include "pages/tweaks/desktop_page.h"
+#include "pages/tweaks/explorer_page.h"
 #include "pages/tweaks/logon_page.h"
 #include "pages/tweaks/misc_page.h"
+#include "pages/tweaks/start_menu_page.h"
 #include "pages/tweaks/system_page.h"
 
 namespace veltrix::app {
@@ -13,6 +15,8 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   out.emplace(pages::PageIds::System, std::make_unique<pages::SystemPage>(host));
   out.emplace(pages::PageIds::Desktop, std::make_unique<pages::DesktopPage>(host));
   out.emplace(pages::PageIds::Logon, std::make_unique<pages::LogonPage>(host));
+  out.emplace(pages::PageIds::StartMenu, std::make_unique<pages::StartMenuPage>(host));
+  out.emplace(pages::PageIds::Explorer, std::make_unique<pages::ExplorerPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {

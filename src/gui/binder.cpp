@@ -77,9 +77,10 @@ constexpr int kImageSide = 32;
 
 // Look settings a form gives a list view as dynamic properties: whether rows
 // show check marks (they do unless "rowChecks" is false) and whether their
-// captions are edited in place ("editableCaptions").
+// captions are edited in place ("editableCaptions"); "columnWidths" below.
 constexpr const char* kRowChecks = "rowChecks";
 constexpr const char* kEditableCaptions = "editableCaptions";
+constexpr const char* kColumnWidths = "columnWidths";
 bool RowChecks(const QObject* o) {
   const QVariant v = o->property(kRowChecks);
   return !v.isValid() || v.toBool();
@@ -172,7 +173,9 @@ void PushIndex(const ui::Control& c, QObject* o) {
     list->setCurrentRow(c.ItemIndex());
   } else if (auto* tree = qobject_cast<QTreeWidget*>(o)) {
     const QSignalBlocker block(tree);
-    tree->setCurrentItem(c.ItemIndex() >= 0 ? tree->topLevelItem(c.ItemIndex()) : nullptr);
+    QTreeWidgetItem* row = c.ItemIndex() >= 0 ? tree->topLevelItem(c.ItemIndex()) : nullptr;
+    tree->setCurrentItem(row);
+    if (row) tree->scrollToItem(row);  // a row selected by the page comes into view
   }
 }
 
@@ -371,6 +374,10 @@ void Binder::Connect(ui::Control& control, QObject* object) {
     connect(tree, &QTreeWidget::itemClicked, this, [c] { c->Click(); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [c] { c->DblClick(); });
     connect(tree->header(), &QHeaderView::sectionClicked, this, [c](int column) { c->HeaderClick(column); });
+    // Column widths the form gives as "130,280": the header's own default
+    // follows the style and would not keep them.
+    const QStringList widths = tree->property(kColumnWidths).toString().split(',', Qt::SkipEmptyParts);
+    for (int i = 0; i < widths.size() && i < tree->columnCount(); ++i) tree->header()->resizeSection(i, widths[i].toInt());
     tree->installEventFilter(this);
   } else if (auto* tabs = qobject_cast<QTabWidget*>(object)) {
     connect(tabs, &QTabWidget::currentChanged, this, [c, reg](int i) { reg->RunEvent([&] { c->SetItemIndex(i); }); });

@@ -6,8 +6,10 @@
 
 #include "ui_about_page.h"
 #include "ui_desktop_page.h"
+#include "ui_explorer_page.h"
 #include "ui_logon_page.h"
 #include "ui_misc_page.h"
+#include "ui_start_menu_page.h"
 #include "ui_system_page.h"
 
 namespace veltrix::gui {
@@ -21,9 +23,11 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 5> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 7> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
     {"system", &Make<Ui::SystemPage>},
+    {"startmenu", &Make<Ui::StartMenuPage>},
+    {"explorer", &Make<Ui::ExplorerPage>},
     {"desktop", &Make<Ui::DesktopPage>},
     {"logon", &Make<Ui::LogonPage>},
     {"index", &Make<Ui::AboutPage>},

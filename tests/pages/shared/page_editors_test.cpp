@@ -2,6 +2,7 @@
 
 #include "app/form_harness.h"
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/list_editors.h"
 #include "pages/shared/trademark_edit.h"
 
 namespace veltrix::testing {
@@ -76,6 +77,39 @@ TEST_F(PageEditorsTest, LeavingATrademarkEditPutsInTheSignsAndRunsItsChangeHandl
   EXPECT_EQ(seen.size(), 2u);
   edit.Leave();  // nothing left to replace: no change event
   EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(PageEditorsTest, RowEditorsShowTheSelectedRowInEditsAndDropDownsAndAskBeforeDeleting) {
+  ui::Control list{page, "List", ui::ControlKind::ListView};
+  ui::Control name{page, "Name", ui::ControlKind::Edit};
+  ui::Control place{page, "Place", ui::ControlKind::ComboBox};
+  ui::Control remove{page, "Remove", ui::ControlKind::Button};
+  place.SetItemCaptions({"Here", "There"});
+  pages::RowEditors editors(h.form, list, {{&name, 0}, {&place, 2}}, &remove);
+  editors.AddRow(pages::NumberedRow({{"n", ""}, {"c", ""}}, 1));
+  EXPECT_EQ(name.Text(), "n1");
+  EXPECT_EQ(place.ItemIndex(), -1) << "a text none of the items is no selection";
+  place.SetItemIndex(1);
+  EXPECT_EQ(list.Items()[0].sub_items, (std::vector<std::string>{"c1", "There"}));
+  editors.AddRow({"other", {"x", "Here"}});
+  list.SetItemIndex(0);
+  EXPECT_EQ(place.ItemIndex(), 1);
+
+  const std::string question = "Are you sure to delete selected item?";
+  h.dialogs.QueueAnswer(ui::MessageResult::No);
+  EXPECT_FALSE(editors.DeleteSelected(question));
+  EXPECT_EQ(list.Items().size(), 2u);
+  EXPECT_EQ(h.dialogs.messages.back().kind, ui::MessageKind::Warning);
+  h.dialogs.QueueAnswer(ui::MessageResult::Yes);
+  auto removed = editors.DeleteSelected(question);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->caption, "n1");
+  EXPECT_EQ(h.dialogs.messages.back().text, question);
+  EXPECT_EQ(list.ItemCaptions(), std::vector<std::string>{"other"});
+  EXPECT_FALSE(name.Enabled());
+  EXPECT_FALSE(place.Enabled());
+  EXPECT_FALSE(remove.Enabled());
+  EXPECT_EQ(place.ItemIndex(), -1);
 }
 
 }  // namespace
