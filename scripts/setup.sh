@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglib2.0-dev libfontconfig-dev liblnk-dev libbfio-dev libpng-dev
+  libglib2.0-dev libfontconfig-dev liblnk-dev libbfio-dev libpng-dev libstb-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev xvfb xauth
   wine64 wine g++-mingw-w64-x86-64-posix
   xdg-utils

@@ -1,7 +1,7 @@
-#include "app/ini_file.h"
 #include "checks/fuzz_checks.h"
 #include "platform/machine/shell_link.h"
 #include "platform/platform.h"
+#include "routines/ini_file.h"
 
 namespace veltrix::fuzz {
 
@@ -15,11 +15,11 @@ void CheckShellLink(std::string_view bytes) {
 }
 
 void CheckIniFile(std::string_view bytes) {
-  const std::string text = app::IniFile::Parse(bytes).Serialize();
-  app::IniFile again = app::IniFile::Parse(text);
+  const std::string text = routines::IniFile::Parse(bytes).Serialize();
+  routines::IniFile again = routines::IniFile::Parse(text);
   if (again.Serialize() != text) throw CheckFailed("serializing a serialized INI document changes it");
   again.Set("Fuzz Section", "Key", "value = 1");
-  if (app::IniFile::Parse(again.Serialize()).Get("fuzz section", "key") != "value = 1") {
+  if (routines::IniFile::Parse(again.Serialize()).Get("fuzz section", "key") != "value = 1") {
     throw CheckFailed("a value set in an INI document does not read back");
   }
 }

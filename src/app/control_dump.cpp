@@ -65,6 +65,7 @@ std::string ControlStateJson(const ui::Control& c) {
       break;
     case ControlKind::Image:
       if (c.Icon()) o.AddRaw("icon", IconJson(*c.Icon()));
+      if (c.Picture().width > 0) o.Add("width", c.Picture().width).Add("height", c.Picture().height);
       break;
     case ControlKind::SpinEdit:
       o.Add("value", c.Value()).Add("min", c.Min()).Add("max", c.Max());

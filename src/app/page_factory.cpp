@@ -6,8 +6,12 @@
 #include "pages/tweaks/icons_page.h"
 #include "pages/tweaks/ie_page.h"
 #include "pages/tweaks/mediaplayer_page.h"
+#include "pages/tweaks/desktop_page.h"
+#include "pages/tweaks/explorer_page.h"
+#include "pages/tweaks/logon_page.h"
 #include "pages/tweaks/misc_page.h"
 #include "pages/tweaks/start_menu_page.h"
+#include "pages/tweaks/system_page.h"
 
 namespace veltrix::app {
 
@@ -18,6 +22,9 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   out.emplace(pages::PageIds::Drives, std::make_unique<pages::DrivesPage>(host));
   out.emplace(pages::PageIds::InternetExplorer, std::make_unique<pages::InternetExplorerPage>(host));
   out.emplace(pages::PageIds::MediaPlayer, std::make_unique<pages::MediaPlayerPage>(host));
+  out.emplace(pages::PageIds::System, std::make_unique<pages::SystemPage>(host));
+  out.emplace(pages::PageIds::Desktop, std::make_unique<pages::DesktopPage>(host));
+  out.emplace(pages::PageIds::Logon, std::make_unique<pages::LogonPage>(host));
   out.emplace(pages::PageIds::StartMenu, std::make_unique<pages::StartMenuPage>(host));
   out.emplace(pages::PageIds::Explorer, std::make_unique<pages::ExplorerPage>(host));
   out.emplace(pages::PageIds::About, std::make_unique<pages::AboutPage>(host));

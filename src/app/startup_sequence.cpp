@@ -8,6 +8,7 @@
 #include "pages/about_page.h"
 #include "pages/diskclean/filters_page.h"
 #include "pages/diskclean/paths_page.h"
+#include "pages/tweaks/system_page.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -51,11 +52,6 @@ std::optional<int> ParseInt(std::string_view text) {
 
 }  // namespace
 
-std::string StripTrailingBackslashes(std::string path) {
-  while (!path.empty() && path.back() == '\\') path.pop_back();
-  return path;
-}
-
 std::string_view PageImageName(pages::PageId page) {
   if (pages::IsDiskCleanPage(page)) return DiskCleanupImage;
   for (const PageIcon& icon : PageIcons) {
@@ -81,6 +77,19 @@ void FillScreenFonts(FormModel& form, platform::System* system) {
   ui::Control* combo = form.Controls().Find(kFontCombo);
   if (!combo || !system) return;
   for (std::string& name : system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
+}
+
+void RunSystemPageStartup(FormModel& form) {
+  auto* system = dynamic_cast<pages::SystemPage*>(form.PageOf(pages::PageIds::System));
+  if (!system) return;
+  for (void (pages::SystemPage::*step)() : {&pages::SystemPage::ShowWindowsVersion, &pages::SystemPage::FillSystemInfoList}) {
+    try {
+      form.Registry().SetRootKey(Root::LocalMachine);
+      (system->*step)();
+    } catch (const std::exception& e) {
+      form.HandleUncaughtException(e);
+    }
+  }
 }
 
 // ---- Preferences and skin
@@ -171,6 +180,10 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
   if (auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters))) {
     hooks.load_filter_list = [filters] { filters->LoadUserFilters(); };
     hooks.save_filter_list = [filters] { filters->SaveUserFilters(); };
+  }
+  if (auto* system = dynamic_cast<pages::SystemPage*>(form.PageOf(pages::PageIds::System))) {
+    hooks.show_windows_version = [system] { system->ShowWindowsVersion(); };
+    hooks.fill_system_info = [system] { system->FillSystemInfoList(); };
   }
 }
 

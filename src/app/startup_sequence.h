@@ -13,6 +13,7 @@
 #include "app/window_state.h"
 #include "pages/page_table.h"
 #include "platform/platform.h"
+#include "routines/routines.h"
 
 namespace veltrix::registry {
 class RegistrySession;
@@ -90,6 +91,7 @@ class ModelProperties : public StoredProperties {
 };
 
 // Steps that belong to pages built elsewhere, run at the places fixed here.
+// The System page's two steps are set by the constructor.
 struct StartupHooks {
   std::function<void()> show_windows_version;  // FormCreate step 6
   std::function<void()> fill_system_info;      // FormCreate step 9
@@ -151,7 +153,11 @@ class StartupSequence {
   std::string skin_file_;
 };
 
-// A folder path without its trailing backslashes.
-std::string StripTrailingBackslashes(std::string path);
+using routines::StripTrailingBackslashes;
+
+// The System page's start-up steps (the version text, then the system facts
+// under HKEY_LOCAL_MACHINE), each guarded, for a front end that runs no
+// whole start-up sequence: the CLI, which has no window to restore.
+void RunSystemPageStartup(FormModel& form);
 
 }  // namespace veltrix::app

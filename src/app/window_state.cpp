@@ -2,9 +2,11 @@
 
 #include <charconv>
 
-#include "app/ini_file.h"
+#include "routines/ini_file.h"
 
 namespace veltrix::app {
+using routines::IniFile;
+
 namespace {
 
 std::optional<int> ParseInt(std::string_view text) {

@@ -3,7 +3,8 @@
 //
 // Runs the statements against the form model on the chosen machine and
 // prints what the program shows as JSON Lines. Start-up is choosing and
-// opening the machine, the registry session and the form; shutdown closes the
+// opening the machine, the registry session and the form, then the System
+// page's version text and system facts; shutdown closes the
 // session's key and saves the hives. The window's own start-up and exit steps
 // (page icons, skin, preferences, window state, "SkinFile") are not run: they
 // only serve the window, and writing "SkinFile" at every run would change the
@@ -191,6 +192,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
+    app::RunSystemPageStartup(form);
     // The filter list kept from the last run, as the window's start-up
     // restores it; the list is kept again at the end.
     auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters));

@@ -8,11 +8,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -23,6 +25,7 @@
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include "gui/list_model.h"
 
@@ -38,10 +41,28 @@ bool IsCheckable(ui::ControlKind kind) {
 
 // A link label shows its caption as a link; clicks reach the control.
 QString LabelText(const ui::Control& c) {
-  if (c.Kind() != ui::ControlKind::Link) return Q(c.Caption());
+  if (c.Kind() != ui::ControlKind::Link) {
+    // A caption may break its line with a lone carriage return, as Windows labels do.
+    return Q(c.Caption()).replace("\r\n", "\n").replace('\r', '\n');
+  }
   QString caption = Q(c.Caption()).toHtmlEscaped();
   caption.remove('&');
   return "<a href=\"#\">" + caption + "</a>";
+}
+
+// The model's pixels are 0xAARRGGBB words, as QImage's ARGB32 keeps them.
+QPixmap Pixmap(const routines::Bitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0) return {};
+  const QImage image(reinterpret_cast<const uchar*>(bitmap.argb.data()), bitmap.width, bitmap.height,
+                     bitmap.width * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(image.copy());
+}
+
+// A radio group is a group box whose radio buttons are its items, in order.
+QList<QRadioButton*> RadioItems(const ui::Control& c, QObject* o) {
+  auto* box = qobject_cast<QGroupBox*>(o);
+  if (!box || c.Kind() != ui::ControlKind::RadioGroup) return {};
+  return box->findChildren<QRadioButton*>();
 }
 
 // The layout that holds `w` directly, searched from `layout` down.
@@ -97,7 +118,10 @@ void PushFont(const ui::Control& c, QWidget* w) {
 
 void Binder::PushItems(const ui::Control& c, QObject* o) {
   const auto& items = c.Items();
-  if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+  if (const auto radios = RadioItems(c, o); !radios.isEmpty()) {
+    for (int i = 0; i < radios.size() && i < static_cast<int>(items.size()); ++i)
+      radios[i]->setText(Q(items[static_cast<std::size_t>(i)].caption));
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
     // Tabs are the view's own pages; only their captions follow the model.
     for (int i = 0; i < tabs->count() && i < static_cast<int>(items.size()); ++i)
       if (!items[static_cast<std::size_t>(i)].sub_items.empty())
@@ -148,7 +172,15 @@ namespace {
 
 void PushIndex(const ui::Control& c, QObject* o) {
   const int i = c.ItemIndex();
-  if (auto* stack = qobject_cast<QStackedWidget*>(o)) {
+  if (const auto radios = RadioItems(c, o); !radios.isEmpty()) {
+    for (int k = 0; k < radios.size(); ++k) {
+      const QSignalBlocker block(radios[k]);
+      // Exclusive buttons cannot all be cleared: no selection turns that off for the moment.
+      radios[k]->setAutoExclusive(false);
+      radios[k]->setChecked(k == i);
+      radios[k]->setAutoExclusive(true);
+    }
+  } else if (auto* stack = qobject_cast<QStackedWidget*>(o)) {
     if (i >= 0 && i < stack->count()) stack->setCurrentIndex(i);
   } else if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
     if (i >= 0 && i < tabs->count()) tabs->setCurrentIndex(i);
@@ -230,6 +262,11 @@ void Binder::PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool
       if (w) w->setToolTip(Q(c.Hint()));
       else if (action) action->setToolTip(Q(c.Hint()));
       break;
+    case ui::Property::Picture:
+      // An image shows its icon when it names one, else its picture.
+      if (auto* l = qobject_cast<QLabel*>(o); l && c.Kind() == ui::ControlKind::Image && !c.Icon())
+        l->setPixmap(Pixmap(c.Picture()));
+      break;
     case ui::Property::Icon:
       if (auto* l = qobject_cast<QLabel*>(o); l && c.Kind() == ui::ControlKind::Image) {
         const QIcon icon = c.Icon() ? icons_.Icon(*c.Icon()) : QIcon();
@@ -254,7 +291,7 @@ Binder::~Binder() {
 void Binder::Push(ui::Control& control, QObject* object) {
   for (const ui::Property p : {ui::Property::Caption, ui::Property::Range, ui::Property::Items, ui::Property::Checked,
                                ui::Property::Text, ui::Property::Value, ui::Property::ItemIndex, ui::Property::Enabled,
-                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon, ui::Property::Font}) {
+                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon, ui::Property::Font, ui::Property::Picture}) {
     PushProperty(control, object, p, true);
   }
 }
@@ -381,6 +418,12 @@ void Binder::Connect(ui::Control& control, QObject* object) {
     connect(tabs, &QTabWidget::currentChanged, this, [c, reg](int i) { reg->RunEvent([&] { c->SetItemIndex(i); }); });
   } else if (auto* box = qobject_cast<QToolBox*>(object)) {
     connect(box, &QToolBox::currentChanged, this, [c, reg](int i) { reg->RunEvent([&] { c->SetItemIndex(i); }); });
+  } else if (const auto radios = RadioItems(control, object); !radios.isEmpty()) {
+    for (int i = 0; i < radios.size(); ++i) {
+      connect(radios[i], &QRadioButton::toggled, this, [c, reg, i](bool on) {
+        if (on) reg->RunEvent([&] { c->SetItemIndex(i); });
+      });
+    }
   } else if (auto* label = qobject_cast<QLabel*>(object)) {
     if (control.Kind() == ui::ControlKind::Link) {
       label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);

@@ -14,8 +14,12 @@
 #include "ui_icons_page.h"
 #include "ui_ie_page.h"
 #include "ui_mediaplayer_page.h"
+#include "ui_desktop_page.h"
+#include "ui_explorer_page.h"
+#include "ui_logon_page.h"
 #include "ui_misc_page.h"
 #include "ui_start_menu_page.h"
+#include "ui_system_page.h"
 
 namespace veltrix::gui {
 namespace {
@@ -30,12 +34,15 @@ QWidget* Make(QWidget* parent) {
 
 constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"misc", &Make<Ui::MiscPage>},
+    {"system", &Make<Ui::SystemPage>},
     {"startmenu", &Make<Ui::StartMenuPage>},
     {"explorer", &Make<Ui::ExplorerPage>},
     {"icons", &Make<Ui::IconsPage>},
     {"drives", &Make<Ui::DrivesPage>},
     {"ie", &Make<Ui::IEPage>},
     {"mp", &Make<Ui::MediaPlayerPage>},
+    {"desktop", &Make<Ui::DesktopPage>},
+    {"logon", &Make<Ui::LogonPage>},
     {"index", &Make<Ui::AboutPage>},
     // Disk Cleanup's sub-pages, by their tab sheets.
     {"DTabSheet1", &Make<Ui::DiskCleanGeneral>},

@@ -157,8 +157,8 @@ class System {
   virtual std::string ComputerName() = 0;
   virtual std::uint32_t TickCount() = 0;
   virtual std::string GetWallpaper() = 0;
-  // The two setters save to the user profile; a save the registry refuses
-  // raises registry::ERegistryException rather than passing for success.
+  // The setters save to the user profile; a refused save raises ERegistryException,
+  // a wallpaper path the system cannot take whole PlatformError (never cut).
   virtual bool SetWallpaper(const std::string& path) = 0;
   virtual std::optional<LogFontA> GetIconFont() = 0;
   virtual bool SetIconFont(const LogFontA& font) = 0;

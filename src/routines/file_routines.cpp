@@ -25,10 +25,18 @@ bool IsExistingDirectory(platform::Files& files, const std::string& path) {
 
 bool IsDirectory(platform::Files& files, const std::string& path) { return IsExistingDirectory(files, path); }
 
-bool RecycleFile(platform::Files& files, platform::Shell& shell, const std::string& path) {
+bool FileExists(platform::Files& files, const std::string& path) {
   if (path.empty()) return false;
   const auto attributes = files.Attributes(path);
-  if (!attributes || (*attributes & Directory) != 0) return false;
+  return attributes && (*attributes & Directory) == 0;
+}
+
+void WriteWholeFile(platform::Files& files, const std::string& path, const std::string& data) {
+  if (!files.WriteFile(path, data)) throw platform::PlatformError("Cannot create file \"" + path + "\".");
+}
+
+bool RecycleFile(platform::Files& files, platform::Shell& shell, const std::string& path) {
+  if (!FileExists(files, path)) return false;
   return shell.Recycle(files.FullPath(path));
 }
 

@@ -26,11 +26,19 @@ std::string AttributeLetters(std::uint32_t attributes);
 int CompareAsIntegers(std::string_view a, std::string_view b);
 // Appends "\" unless the path is empty or ends in ":" or "\".
 std::string IncludeTrailingSlash(std::string_view path);
+// A folder path without its trailing backslashes.
+std::string StripTrailingBackslashes(std::string path);
 
 // --- files ---
 
 bool IsDirectory(platform::Files& files, const std::string& path);
 bool IsExistingDirectory(platform::Files& files, const std::string& path);
+// True for an existing path that is not a folder.
+bool FileExists(platform::Files& files, const std::string& path);
+// Writes the whole file, replacing an older one; raises
+// platform::PlatformError ("Cannot create file "PATH".") when it cannot, so
+// no caller reports success for a file that was not written.
+void WriteWholeFile(platform::Files& files, const std::string& path, const std::string& data);
 // Sends an existing file (not a folder) to the Recycle Bin, silently.
 bool RecycleFile(platform::Files& files, platform::Shell& shell, const std::string& path);
 bool MoveFileTo(platform::Shell& shell, const std::string& source, const std::string& destination);

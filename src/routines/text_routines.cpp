@@ -97,4 +97,9 @@ std::string IncludeTrailingSlash(std::string_view path) {
   return out;
 }
 
+std::string StripTrailingBackslashes(std::string path) {
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
 }  // namespace veltrix::routines

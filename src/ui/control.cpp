@@ -230,6 +230,12 @@ void Control::SetFont(FontSpec font) {
   Notify(Property::Font);
 }
 
+void Control::SetPicture(routines::Bitmap picture) {
+  if (picture == picture_) return;
+  picture_ = std::move(picture);
+  Notify(Property::Picture);
+}
+
 void Control::SetIcon(std::optional<IconRef> icon) {
   if (icon == icon_) return;
   icon_ = std::move(icon);

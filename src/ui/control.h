@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "routines/bitmap.h"
+
 namespace veltrix::ui {
 
 class ControlGroup;
@@ -81,7 +83,8 @@ enum class BrowseMode : std::uint8_t { None, File, Folder };
 // ItemsAppended: rows were added at the end, the earlier ones unchanged (a
 // view appends rather than rebuilding). Header: a column header's image.
 enum class Property : std::uint8_t {
-  Caption, Checked, Text, Value, Range, Items, ItemsAppended, ItemIndex, Enabled, Visible, Hint, Icon, Browse, Header, Font
+  Caption, Checked, Text, Value, Range, Items, ItemsAppended, ItemIndex, Enabled, Visible, Hint, Icon, Browse, Header, Font,
+  Picture
 };
 
 class Control {
@@ -168,6 +171,11 @@ class Control {
   const FontSpec& Font() const { return font_; }
   void SetFont(FontSpec font);
 
+  // The bitmap an image control holds, shown at its own size from the top
+  // left; an empty one (width 0) shows nothing.
+  const routines::Bitmap& Picture() const { return picture_; }
+  void SetPicture(routines::Bitmap picture);
+
   // The icon an image control shows; nothing shows none.
   const std::optional<IconRef>& Icon() const { return icon_; }
   void SetIcon(std::optional<IconRef> icon);
@@ -229,6 +237,7 @@ class Control {
   bool auto_check_ = false;
   std::string hint_;
   FontSpec font_;
+  routines::Bitmap picture_;
   std::string radio_group_;
   std::optional<IconRef> icon_;
   BrowseMode browse_ = BrowseMode::None;

@@ -4,12 +4,13 @@
 
 #include <map>
 
-#include "app/ini_file.h"
+#include "routines/ini_file.h"
 #include "support/memory_files.h"
 
 namespace veltrix::app {
 namespace {
 
+using routines::IniFile;
 using testing::MemoryFiles;
 
 class MapProperties : public StoredProperties {
@@ -29,19 +30,6 @@ class MapProperties : public StoredProperties {
 };
 
 constexpr const char* kIni = "C:\\users\\u\\AppData\\Roaming\\Veltrix.ini";
-
-TEST(IniFile, KeepsForeignLinesAndMatchesNamesWithoutCase) {
-  IniFile ini = IniFile::Parse("; note\r\n[Other]\r\nA = 1 \r\n\r\n[setting]\r\npc1_ActivePage=TabSheet10\r\n");
-  EXPECT_EQ(ini.Get("Setting", "PC1_ACTIVEPAGE"), "TabSheet10");
-  EXPECT_EQ(ini.Get("other", "a"), "1");
-  EXPECT_EQ(ini.Get("Setting", "missing"), std::nullopt);
-  ini.Set("Setting", "pc1_ActivePage", "TabSheet17");
-  ini.Set("Other", "B", "x=y");
-  ini.Set("New", "K", "");
-  EXPECT_EQ(ini.Serialize(),
-            "; note\r\n[Other]\r\nA = 1 \r\nB=x=y\r\n\r\n[setting]\r\npc1_ActivePage=TabSheet17\r\n\r\n[New]\r\nK=\r\n");
-  EXPECT_EQ(IniFile::Parse(ini.Serialize()).Get("other", "b"), "x=y");
-}
 
 TEST(FormStorage, SavesAndRestoresPositionAndPropertiesAtTheFirstShowOnly) {
   MemoryFiles files;

@@ -12,10 +12,10 @@
 #include <QPushButton>
 
 #include "app/form_model.h"
-#include "app/ini_file.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
 #include "platform/registry/registry_text.h"
+#include "routines/ini_file.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
     EXPECT_TRUE(app->Window().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     Find<QAction>(*app, "Exit1")->trigger();
   }
-  const app::IniFile ini = app::IniFile::Parse(machine.files.files[kIniPath]);
+  const routines::IniFile ini = routines::IniFile::Parse(machine.files.files[kIniPath]);
   EXPECT_EQ(ini.Get("Setting", "pc1_ActivePage"), "TabSheet16");
   EXPECT_EQ(ini.Get("Setting", "ButtonBar_SectionIndex"), "2");
   EXPECT_EQ(ini.Get("Setting", "Alwaysontop1_Checked"), "True");

@@ -1,6 +1,7 @@
 #pragma once
 // A system of fixed facts for page tests: the icon-title font it was given
-// (and what was set last), screen fonts and the drives a test names.
+// (and what was set last), screen fonts, the drives a test names, a version
+// the test sets, and a wallpaper call that records what it got.
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,10 @@ class FakeSystem : public platform::System {
   int icon_font_sets = 0;
   std::set<char> fixed_drives;
   std::set<char> host_roots;
+  platform::VersionInfo version;
+  std::string computer_name = "BOX";
+  std::vector<std::string> wallpapers;  // every path handed to SetWallpaper
+  std::size_t longest_wallpaper = 0;    // 0: any length; else longer paths are refused
 
   platform::DriveType GetDriveType(char letter) override {
     return fixed_drives.count(letter) ? platform::DriveType::Fixed : platform::DriveType::NoRootDir;
@@ -24,11 +29,16 @@ class FakeSystem : public platform::System {
   bool IsHostRoot(char letter) override { return host_roots.count(letter) != 0; }
   std::string WindowsDir() override { return "C:\\windows"; }
   std::string SystemDir() override { return "C:\\windows\\system32"; }
-  platform::VersionInfo Version() override { return {}; }
-  std::string ComputerName() override { return "TEST"; }
+  platform::VersionInfo Version() override { return version; }
+  std::string ComputerName() override { return computer_name; }
   std::uint32_t TickCount() override { return 0; }
-  std::string GetWallpaper() override { return {}; }
-  bool SetWallpaper(const std::string&) override { return true; }
+  std::string GetWallpaper() override { return wallpapers.empty() ? "" : wallpapers.back(); }
+  bool SetWallpaper(const std::string& path) override {
+    if (longest_wallpaper != 0 && path.size() > longest_wallpaper)
+      throw platform::PlatformError("The wallpaper path is too long: " + path);
+    wallpapers.push_back(path);
+    return true;
+  }
   std::optional<platform::LogFontA> GetIconFont() override { return icon_font; }
   bool SetIconFont(const platform::LogFontA& font) override {
     icon_font = font;

@@ -99,6 +99,10 @@ std::string Win32System::GetWallpaper() {
 bool Win32System::SetWallpaper(const std::string& path) {
   // Saved to the user's profile at once, without broadcasting the change.
   std::wstring wide = Wide(path);
+  // The system keeps the path in a MAX_PATH buffer and would cut a longer
+  // one to a name of another file.
+  if (wide.size() >= MAX_PATH)
+    throw PlatformError("The wallpaper path is longer than " + std::to_string(MAX_PATH - 1) + " characters: " + path);
   return SystemParametersInfoW(SPI_SETDESKWALLPAPER, 1, wide.data(), SPIF_UPDATEINIFILE) != 0;
 }
 

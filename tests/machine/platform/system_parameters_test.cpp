@@ -34,6 +34,10 @@ TEST(SystemParameters, WallpaperIsTheUsersDesktopValue) {
   session.SetRootKey(registry::Root::CurrentUser);
   ASSERT_TRUE(session.OpenKey("\\Control Panel\\Desktop", false));
   EXPECT_EQ(session.ReadValue("Wallpaper")->type, registry::ValueType::Sz);
+  // The machine keeps no buffer of its own: a path beyond Windows' limit is kept whole.
+  const std::string deep = "C:\\" + std::string(400, 'd') + "\\sky.bmp";
+  EXPECT_TRUE(params.SetWallpaper(deep));
+  EXPECT_EQ(params.Wallpaper(), deep);
 }
 
 TEST(SystemParameters, IconFontRoundTripsBetweenTheWideAndNarrowRecords) {

@@ -1,9 +1,15 @@
-#include "app/ini_file.h"
+#include "routines/ini_file.h"
 
 #include <cctype>
+#include <vector>
 
-namespace veltrix::app {
+#include "platform/common/ansi_codepage.h"
+#include "platform/registry/registry_text.h"
+
+namespace veltrix::routines {
 namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -24,7 +30,7 @@ bool SameName(std::string_view a, std::string_view b) {
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
   std::string section;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") {  // a UTF-8 mark some editors add
+  if (text.substr(0, 3) == kUtf8Mark) {  // a UTF-8 mark some editors add
     text.remove_prefix(3);
     ini.utf8_mark_ = true;
   }
@@ -51,6 +57,11 @@ IniFile IniFile::Parse(std::string_view text) {
   return ini;
 }
 
+IniFile IniFile::ParseFile(std::string_view bytes) {
+  if (bytes.substr(0, 3) == kUtf8Mark) return Parse(bytes);
+  return Parse(registry::Utf16ToUtf8(platform::AnsiToUtf16(bytes)));
+}
+
 std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_view key) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
@@ -60,8 +71,17 @@ std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_v
 }
 
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
-  if (const auto i = Find(section, key)) return lines_[*i].value;
-  return std::nullopt;
+  const auto i = Find(section, key);
+  if (!i) return std::nullopt;
+  const std::string& value = lines_[*i].value;
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+void IniFile::EraseSection(std::string_view section) {
+  if (section.empty()) return;  // the lines before the first header are no section
+  std::erase_if(lines_, [&](const Line& l) { return SameName(l.section, section); });
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -87,7 +107,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 }
 
 std::string IniFile::Serialize() const {
-  std::string out = utf8_mark_ ? "\xEF\xBB\xBF" : "";
+  std::string out = utf8_mark_ ? std::string(kUtf8Mark) : "";
   for (const Line& l : lines_) {
     out += l.text;
     out += "\r\n";
@@ -95,4 +115,8 @@ std::string IniFile::Serialize() const {
   return out;
 }
 
-}  // namespace veltrix::app
+std::string IniFile::SerializeFile() const {
+  return utf8_mark_ ? Serialize() : platform::Utf16ToAnsi(registry::Utf8ToUtf16(Serialize()));
+}
+
+}  // namespace veltrix::routines
