@@ -2,13 +2,14 @@
 // veltrix-cli --list-machines | --help | --version
 //
 // Runs the statements against the form model on the chosen machine and
-// prints what the program shows as JSON Lines. Start-up is choosing and
-// opening the machine, the registry session and the form; shutdown closes the
-// session's key and saves the hives. The window's own start-up and exit steps
-// (screen fonts, page icons, skin, preferences, window state, "SkinFile") are
-// not run: they only serve the window, and writing "SkinFile" at every run
-// would change the user's registry and fail on a prefix Wine is running. Exit status: 0 when the script
-// ran to its end; 2 for a script that cannot run (reason on stderr, nothing
+// prints what the program shows as JSON Lines. Around them run the window's
+// own start-up and shutdown sequences, leaving out only what needs a display
+// (screen fonts, page icons, the window's position and navigation): so the
+// settings the window restores at start and stores at exit (stored control
+// states, the skin setting, …) are restored and stored by a script too. A
+// value written with the data it already holds changes nothing, so a run
+// that changes nothing writes nothing. Exit status: 0 when the script ran to
+// its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "app/form_model.h"
 #include "app/json_lines.h"
 #include "app/script_runner.h"
+#include "app/startup_sequence.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
@@ -185,12 +187,23 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
     try {
+      runner.Check(script);
+    } catch (const app::ScriptError& e) {
+      return Fail(2, e.what());
+    }
+    app::NoWindowEffects effects;
+    app::StartupSequence sequence(form, platform, effects, app::FrontEnd::Script);
+    sequence.FormCreate();
+    sequence.FormShow();
+    try {
       runner.Run(script);
     } catch (const app::ScriptError& e) {
       status = Fail(2, e.what());
     }
-    // Shutdown: the session's open key is closed (which saves it) and the
-    // session freed; a save that fails is reported below.
+    // The window's exit steps; then the session's open key is closed (which
+    // saves it) and the session freed; a save that fails is reported below.
+    sequence.FormClose();
+    sequence.FormDestroy(std::nullopt);
     try {
       session.CloseKey();
     } catch (const std::exception& e) {

@@ -5,7 +5,11 @@
 #include <utility>
 
 #include "ui_about_page.h"
+#include "ui_app_paths_page.h"
+#include "ui_cleanup_page.h"
 #include "ui_misc_page.h"
+#include "ui_startup_page.h"
+#include "ui_uninstaller_page.h"
 
 namespace veltrix::gui {
 namespace {
@@ -18,9 +22,13 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 2> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 6> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
     {"index", &Make<Ui::AboutPage>},
+    {"uninstaller", &Make<Ui::UninstallerPage>},
+    {"startup", &Make<Ui::StartupPage>},
+    {"cleanup", &Make<Ui::CleanupPage>},
+    {"apppaths", &Make<Ui::AppPathsPage>},
 }};
 
 }  // namespace

@@ -26,6 +26,9 @@ std::string AttributeLetters(std::uint32_t attributes);
 int CompareAsIntegers(std::string_view a, std::string_view b);
 // Appends "\" unless the path is empty or ends in ":" or "\".
 std::string IncludeTrailingSlash(std::string_view path);
+// The number in decimal, its digits grouped in threes with `separator`
+// ("#,###,##0"): 12345 with "," gives "12,345"; 0 gives "0".
+std::string FormatGrouped(std::int64_t n, std::string_view separator);
 
 // --- files ---
 
