@@ -16,6 +16,12 @@ std::string Array(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
+std::string IconJson(const ui::IconRef& icon) {
+  JsonObject o;
+  o.Add("path", icon.path).Add("index", icon.index);
+  return o.Str();
+}
+
 std::string Rows(const ui::Control& c, bool sub_items, bool checks) {
   std::string out = "[";
   for (std::size_t i = 0; i < c.Items().size(); ++i) {
@@ -24,6 +30,7 @@ std::string Rows(const ui::Control& c, bool sub_items, bool checks) {
     row.Add("caption", item.caption);
     if (sub_items) row.AddRaw("sub_items", Array(item.sub_items));
     if (checks) row.Add("checked", item.checked);
+    if (item.icon) row.AddRaw("icon", IconJson(*item.icon));
     if (i) out += ',';
     out += row.Str();
   }
@@ -46,6 +53,10 @@ std::string ControlStateJson(const ui::Control& c) {
     case ControlKind::Edit:
     case ControlKind::Memo:
       o.Add("text", c.Text());
+      if (c.Browse() != ui::BrowseMode::None) o.Add("browse", c.Browse() == ui::BrowseMode::File ? "file" : "folder");
+      break;
+    case ControlKind::Image:
+      if (c.Icon()) o.AddRaw("icon", IconJson(*c.Icon()));
       break;
     case ControlKind::SpinEdit:
       o.Add("value", c.Value()).Add("min", c.Min()).Add("max", c.Max());

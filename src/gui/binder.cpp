@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBox>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace veltrix::gui {
@@ -39,7 +42,38 @@ QString LabelText(const ui::Control& c) {
   return "<a href=\"#\">" + caption + "</a>";
 }
 
-void PushItems(const ui::Control& c, QObject* o) {
+// The layout that holds `w` directly, searched from `layout` down.
+QLayout* LayoutHolding(QLayout* layout, QWidget* w) {
+  if (!layout) return nullptr;
+  if (layout->indexOf(w) >= 0) return layout;
+  for (int i = 0; i < layout->count(); ++i) {
+    if (QLayout* found = LayoutHolding(layout->itemAt(i)->layout(), w)) return found;
+  }
+  return nullptr;
+}
+
+constexpr int kImageSide = 32;
+
+// Look settings a form gives a list view as dynamic properties: whether rows
+// show check marks (they do unless "rowChecks" is false) and whether their
+// captions are edited in place ("editableCaptions").
+constexpr const char* kRowChecks = "rowChecks";
+constexpr const char* kEditableCaptions = "editableCaptions";
+bool RowChecks(const QObject* o) {
+  const QVariant v = o->property(kRowChecks);
+  return !v.isValid() || v.toBool();
+}
+
+// The browse button of a browse edit, which follows the edit's enabled and
+// visible state.
+QWidget* BrowseButtonOf(QWidget* w) {
+  if (!w || !w->parentWidget() || !qobject_cast<QLineEdit*>(w)) return nullptr;
+  return w->parentWidget()->findChild<QToolButton*>(w->objectName() + "Browse", Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void Binder::PushItems(const ui::Control& c, QObject* o) {
   const auto& items = c.Items();
   if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
     // Tabs are the view's own pages; only their captions follow the model.
@@ -61,6 +95,7 @@ void PushItems(const ui::Control& c, QObject* o) {
     const bool checks = c.Kind() == ui::ControlKind::CheckListBox;
     for (const auto& item : c.Items()) {
       auto* row = new QListWidgetItem(Q(item.caption), list);
+      if (item.icon) row->setIcon(icons_.Icon(*item.icon));
       if (checks) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
@@ -69,17 +104,25 @@ void PushItems(const ui::Control& c, QObject* o) {
     list->setCurrentRow(c.ItemIndex());
   } else if (auto* tree = qobject_cast<QTreeWidget*>(o)) {
     const QSignalBlocker block(tree);
+    const bool checks = RowChecks(tree);
+    const bool editable = tree->property(kEditableCaptions).toBool();
     tree->clear();
     for (const auto& item : c.Items()) {
       QStringList columns{Q(item.caption)};
       for (const auto& sub : item.sub_items) columns << Q(sub);
       auto* row = new QTreeWidgetItem(tree, columns);
-      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-      row->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
+      if (item.icon) row->setIcon(0, icons_.Icon(*item.icon));
+      if (checks) {
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
+      }
+      if (editable) row->setFlags(row->flags() | Qt::ItemIsEditable);
     }
     if (c.ItemIndex() >= 0) tree->setCurrentItem(tree->topLevelItem(c.ItemIndex()));
   }
 }
+
+namespace {
 
 void PushIndex(const ui::Control& c, QObject* o) {
   const int i = c.ItemIndex();
@@ -97,17 +140,21 @@ void PushIndex(const ui::Control& c, QObject* o) {
     list->setCurrentRow(c.ItemIndex());
   } else if (auto* tree = qobject_cast<QTreeWidget*>(o)) {
     const QSignalBlocker block(tree);
-    tree->setCurrentItem(c.ItemIndex() >= 0 ? tree->topLevelItem(c.ItemIndex()) : nullptr);
+    QTreeWidgetItem* row = c.ItemIndex() >= 0 ? tree->topLevelItem(c.ItemIndex()) : nullptr;
+    tree->setCurrentItem(row);
+    if (row) tree->scrollToItem(row);  // a row selected by the page comes into view
   }
 }
 
-void PushProperty(const ui::Control& c, QObject* o, ui::Property p) {
+}  // namespace
+
+void Binder::PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool whole) {
   auto* w = qobject_cast<QWidget*>(o);
   auto* action = qobject_cast<QAction*>(o);
   const QSignalBlocker block(o);
   switch (p) {
     case ui::Property::Caption:
-      if (c.Caption().empty()) break;
+      if (c.Caption().empty() && whole) break;
       if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(Q(c.Caption()));
       else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(Q(c.Caption()));
       else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(LabelText(c));
@@ -143,12 +190,14 @@ void PushProperty(const ui::Control& c, QObject* o, ui::Property p) {
     case ui::Property::Items: PushItems(c, o); break;
     case ui::Property::ItemIndex: PushIndex(c, o); break;
     case ui::Property::Enabled:
+      if (QWidget* b = BrowseButtonOf(w)) b->setEnabled(c.Enabled());
       if (w) w->setEnabled(c.Enabled());
       else if (action) action->setEnabled(c.Enabled());
       break;
     case ui::Property::Visible:
       // Which sheet shows is the page control's business.
       if (c.Kind() == ui::ControlKind::Page) break;
+      if (QWidget* b = BrowseButtonOf(w); b && (!c.Visible() || b->isHidden())) b->setVisible(c.Visible());
       // A widget is only hidden explicitly, so one not yet shown is not turned into a window.
       if (w && (!c.Visible() || w->isHidden())) w->setVisible(c.Visible());
       else if (action) action->setVisible(c.Visible());
@@ -157,10 +206,17 @@ void PushProperty(const ui::Control& c, QObject* o, ui::Property p) {
       if (w) w->setToolTip(Q(c.Hint()));
       else if (action) action->setToolTip(Q(c.Hint()));
       break;
+    case ui::Property::Icon:
+      if (auto* l = qobject_cast<QLabel*>(o); l && c.Kind() == ui::ControlKind::Image) {
+        const QIcon icon = c.Icon() ? icons_.Icon(*c.Icon()) : QIcon();
+        const QSize side = l->minimumSize().isEmpty() ? QSize(kImageSide, kImageSide) : l->minimumSize();
+        if (icon.isNull()) l->clear();
+        else l->setPixmap(icon.pixmap(side));
+      }
+      break;
+    case ui::Property::Browse: break;  // the button is added once, when bound
   }
 }
-
-}  // namespace
 
 Binder::Binder(ui::ControlRegistry& registry, QObject* parent) : QObject(parent), registry_(registry) {}
 
@@ -171,8 +227,8 @@ Binder::~Binder() {
 void Binder::Push(ui::Control& control, QObject* object) {
   for (const ui::Property p : {ui::Property::Caption, ui::Property::Range, ui::Property::Items, ui::Property::Checked,
                                ui::Property::Text, ui::Property::Value, ui::Property::ItemIndex, ui::Property::Enabled,
-                               ui::Property::Visible, ui::Property::Hint}) {
-    PushProperty(control, object, p);
+                               ui::Property::Visible, ui::Property::Hint, ui::Property::Icon}) {
+    PushProperty(control, object, p, true);
   }
 }
 
@@ -188,7 +244,7 @@ bool Binder::Bind(QObject* object) {
   if (!control) return false;
   if (!object->isWidgetType() && !qobject_cast<QAction*>(object)) return false;
   Push(*control, object);
-  const int token = control->Observe([object](ui::Control& c, ui::Property p) { PushProperty(c, object, p); });
+  const int token = control->Observe([this, object](ui::Control& c, ui::Property p) { PushProperty(c, object, p); });
   bindings_.push_back({control, object, token});
   connect(object, &QObject::destroyed, this, [this, object] { Forget(object); });
   Connect(*control, object);
@@ -215,7 +271,7 @@ void Binder::Connect(ui::Control& control, QObject* object) {
   ui::ControlRegistry* reg = &registry_;
   // After a user action the widget shows the model's state again: the model
   // decides, e.g. a spin edit clamps, a disabled check keeps its mark.
-  auto resync = [c, object] { Push(*c, object); };
+  auto resync = [this, c, object] { Push(*c, object); };
 
   if (auto* action = qobject_cast<QAction*>(object)) {
     connect(action, &QAction::triggered, this, [c, resync] {
@@ -223,6 +279,9 @@ void Binder::Connect(ui::Control& control, QObject* object) {
       resync();
     });
   } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+    // The model keeps radio siblings apart (ui::Control::SetChecked); Qt's own
+    // exclusivity would refuse the model unchecking a button.
+    if (control.Kind() == ui::ControlKind::RadioButton) button->setAutoExclusive(false);
     connect(button, &QAbstractButton::clicked, this, [c, resync] {
       c->Click();
       if (IsCheckable(c->Kind())) resync();
@@ -231,6 +290,7 @@ void Binder::Connect(ui::Control& control, QObject* object) {
     connect(edit, &QLineEdit::textEdited, this, [c, reg](const QString& t) { reg->RunEvent([&] { c->SetText(t.toStdString()); }); });
     connect(edit, &QLineEdit::returnPressed, this, [c] { c->KeyDown("Enter"); });
     connect(edit, &QLineEdit::editingFinished, this, [c] { c->Leave(); });
+    if (control.Browse() != ui::BrowseMode::None) AddBrowseButton(control, edit);
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(object)) {
     connect(memo, &QPlainTextEdit::textChanged, this,
             [c, reg, memo] { reg->RunEvent([&] { c->SetText(memo->toPlainText().toStdString()); }); });
@@ -257,9 +317,23 @@ void Binder::Connect(ui::Control& control, QObject* object) {
     connect(tree, &QTreeWidget::currentItemChanged, this, [c, reg, tree](QTreeWidgetItem* item) {
       reg->RunEvent([&] { c->SetItemIndex(item ? tree->indexOfTopLevelItem(item) : -1); });
     });
-    connect(tree, &QTreeWidget::itemChanged, this, [c, tree](QTreeWidgetItem* item, int column) {
-      if (column == 0) c->SetItemChecked(tree->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    connect(tree, &QTreeWidget::itemChanged, this, [this, c, tree](QTreeWidgetItem* item, int column) {
+      if (column != 0) return;
+      const int index = tree->indexOfTopLevelItem(item);
+      if (index < 0 || index >= static_cast<int>(c->Items().size())) return;
+      const std::string text = item->text(0).toStdString();
+      if (text != c->Items()[static_cast<std::size_t>(index)].caption) {
+        // After the item's editor has closed: the model rebuilds the rows, and
+        // the page may change the text it takes.
+        QTimer::singleShot(0, this, [this, c, index, text, guard = QPointer<QTreeWidget>(tree)] {
+          c->EditItem(index, text);
+          if (guard) Push(*c, guard);
+        });
+      } else if (RowChecks(tree)) {
+        c->SetItemChecked(index, item->checkState(0) == Qt::Checked);
+      }
     });
+    connect(tree, &QTreeWidget::itemClicked, this, [c] { c->Click(); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [c] { c->DblClick(); });
     connect(tree->header(), &QHeaderView::sectionClicked, this, [c](int column) { c->HeaderClick(column); });
     tree->installEventFilter(this);
@@ -276,6 +350,38 @@ void Binder::Connect(ui::Control& control, QObject* object) {
       label->installEventFilter(this);
     }
   }
+}
+
+void Binder::AddBrowseButton(ui::Control& control, QObject* object) {
+  auto* edit = qobject_cast<QLineEdit*>(object);
+  QWidget* parent = edit ? edit->parentWidget() : nullptr;
+  if (!parent) return;
+  auto* button = new QToolButton(parent);
+  button->setObjectName(edit->objectName() + "Browse");
+  button->setText("...");
+  button->setToolTip(control.Browse() == ui::BrowseMode::Folder ? "Browse for a folder" : "Browse for a file");
+  button->setFocusPolicy(Qt::StrongFocus);
+  ui::Control* c = &control;
+  connect(button, &QToolButton::clicked, this, [c] { c->KeyDown("Enter"); });
+  button->setEnabled(control.Enabled());
+
+  if (QLayout* holder = LayoutHolding(parent->layout(), edit)) {
+    // The edit and its button take the edit's place in the layout.
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    delete holder->replaceWidget(edit, pair);
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+  } else {
+    // Placed by hand: the button takes the right end of the edit's place.
+    const QRect place = edit->geometry();
+    const int side = place.height();
+    edit->setGeometry(place.adjusted(0, 0, -side - 2, 0));
+    button->setGeometry(place.right() - side + 1, place.top(), side, side);
+  }
+  QWidget::setTabOrder(edit, button);
 }
 
 bool Binder::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <vector>
 
+#include "gui/icon_cache.h"
 #include "ui/control.h"
 #include "ui/control_registry.h"
 
@@ -28,7 +29,9 @@ class Binder : public QObject {
   // type is not one the binder knows.
   bool Bind(QObject* object);
   // Pushes the control's whole state into the object.
-  static void Push(ui::Control& control, QObject* object);
+  void Push(ui::Control& control, QObject* object);
+  // Where the icons the model names are read (image controls, list rows).
+  void SetIconShell(platform::Shell* shell) { icons_.SetShell(shell); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,8 +45,15 @@ class Binder : public QObject {
   void Connect(ui::Control& control, QObject* object);
   void Forget(QObject* object);
   ui::Control* ControlOf(QObject* object) const;
+  // `whole` when the whole state is pushed (binding, resync): an empty
+  // caption then keeps the form's text; a caption changed to empty clears it.
+  void PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool whole = false);
+  void PushItems(const ui::Control& c, QObject* o);
+  // A browse edit gets a browse button beside it that presses Enter in it.
+  void AddBrowseButton(ui::Control& control, QObject* object);
 
   ui::ControlRegistry& registry_;
+  IconCache icons_;
   std::vector<Binding> bindings_;
 };
 

@@ -1,12 +1,12 @@
 // veltrix: the Qt window on the machine chosen as the command-line driver
-// chooses it ($WINEPREFIX, else the default machine). It reads no arguments.
+// chooses it ($WINEPREFIX, else the default machine); its Veltrix menu moves
+// it to another. It reads no arguments.
 #include <QApplication>
 #include <exception>
 #include <functional>
 
-#include "gui/veltrix_app.h"
+#include "gui/machine_host.h"
 #include "platform/machine/machine_dir.h"
-#include "platform/machine/machine_platform.h"
 
 namespace {
 
@@ -38,45 +38,18 @@ int main(int argc, char** argv) {
   // The tray keeps the program running with no window shown; closing ends it.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  std::unique_ptr<machine::MachinePlatform> machine;
-  try {
-    machine = machine::MachinePlatform::Open(machine::ChooseMachineDir(std::nullopt));
-  } catch (const std::exception& e) {
-    gui::ShowPlainNotice(std::string("Veltrix cannot use the machine: ") + e.what());
-    return 1;
-  }
-  platform::Platform platform = machine->View();
-
   int status = 0;
   {
-    auto app = gui::VeltrixApp::Start(platform, gui::ShowPlainNotice);
-    if (!app) return 0;
-    const machine::WinPaths& paths = machine->Paths();
-    app->Dialogs().SetPathMappers(
-        [&paths](const std::string& windows_path) {
-          try {
-            return paths.ToHost(windows_path).string();
-          } catch (const std::exception&) {
-            return std::string();
-          }
-        },
-        [&paths](const std::string& host_path) {
-          try {
-            return paths.ToWindows(host_path);
-          } catch (const std::exception&) {
-            return std::string();
-          }
-        });
-    app->Window().on_closed = [] { QCoreApplication::quit(); };
-    qapp.on_error = [&app](const std::exception& e) { app->Form().HandleUncaughtException(e); };
+    gui::MachineHost::Options options;
+    options.on_closed = [] { QCoreApplication::quit(); };
+    gui::MachineHost host(gui::ShowPlainNotice, options);
+    if (!host.Open(machine::ChooseMachineDir(std::nullopt))) return 1;
+    qapp.on_error = [&host](const std::exception& e) {
+      if (host.App()) host.App()->Form().HandleUncaughtException(e);
+    };
     status = QApplication::exec();
     qapp.on_error = nullptr;
-  }
-  try {
-    machine->Registry().Flush();
-  } catch (const std::exception& e) {
-    gui::ShowPlainNotice(std::string("The registry could not be saved: ") + e.what());
-    status = 1;
+    if (!host.Close()) status = 1;
   }
   return status;
 }

@@ -86,6 +86,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   static const QString platform_style = QApplication::style()->name();
   platform_style_ = platform_style;
   binder_ = new Binder(form_.Controls(), this);
+  binder_->SetIconShell(form_.Platform().shell);
 
   BuildMenus();
   auto* central = new QWidget(this);
@@ -165,6 +166,9 @@ void MainWindow::BuildMenus() {
   veltrix->addAction(Action("Settings1"));
   veltrix->addAction(Action("Alwaysontop1"));
   veltrix->addSeparator();
+  machines_menu_ = veltrix->addMenu("&Machine");
+  machines_menu_->setObjectName("MachinesMenu");
+  veltrix->addSeparator();
   veltrix->addAction(Action("Exit1"));
 
   const auto items = app::NavigationItems();
@@ -182,14 +186,23 @@ void MainWindow::BuildMenus() {
     }
   }
 
-  // The caption's minimize-to-tray button, at the menu bar's right end.
-  auto* tray_button = new QToolButton(bar);
+  // The machine worked on, and the caption's minimize-to-tray button, at the
+  // menu bar's right end.
+  auto* corner = new QWidget(bar);
+  auto* corner_row = new QHBoxLayout(corner);
+  corner_row->setContentsMargins(0, 0, 0, 0);
+  corner_row->setSpacing(8);
+  machine_label_ = new QLabel(corner);
+  machine_label_->setObjectName("MachineLabel");
+  corner_row->addWidget(machine_label_);
+  auto* tray_button = new QToolButton(corner);
   tray_button->setObjectName("TrayButton");
   tray_button->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
   tray_button->setToolTip("Minimize to tray");
   tray_button->setAutoRaise(true);
   connect(tray_button, &QToolButton::clicked, this, [this] { MinimizeToTray(); });
-  bar->setCornerWidget(tray_button, Qt::TopRightCorner);
+  corner_row->addWidget(tray_button);
+  bar->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
 QWidget* MainWindow::BuildButtonBar() {
@@ -368,6 +381,11 @@ void MainWindow::PageChanged() {
     }
   }
   CenterControls();
+}
+
+void MainWindow::ShowMachine(const QString& title, const QString& path) {
+  machine_label_->setText("Machine: " + title);
+  machine_label_->setToolTip(path);
 }
 
 void MainWindow::SetStayOnTop(bool on) {

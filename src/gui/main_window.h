@@ -10,6 +10,7 @@
 #include "app/startup_sequence.h"
 
 class QFrame;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolBox;
@@ -56,6 +57,11 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   void SetFadeIn(bool on) override { fade_in_ = on; }
   void SetPageImage(std::string_view image, const platform::IconImage* icon) override;
 
+  // The Veltrix menu's list of machines, and the window's mark of the
+  // machine it works on (its path as the hint).
+  QMenu* MachinesMenu() const { return machines_menu_; }
+  void ShowMachine(const QString& title, const QString& path);
+
   bool HintsActive() const { return hints_active_; }
   bool MinimizesToTray() const { return minimize_to_tray_; }
 
@@ -89,6 +95,8 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   QFrame* command_bar_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* tray_menu_ = nullptr;
+  QMenu* machines_menu_ = nullptr;
+  QLabel* machine_label_ = nullptr;
   QString platform_style_;
   bool in_tray_ = false;
   bool minimize_to_tray_ = false;

@@ -7,7 +7,9 @@
 #include "ui_about_page.h"
 #include "ui_app_paths_page.h"
 #include "ui_cleanup_page.h"
+#include "ui_explorer_page.h"
 #include "ui_misc_page.h"
+#include "ui_start_menu_page.h"
 #include "ui_startup_page.h"
 #include "ui_uninstaller_page.h"
 
@@ -22,8 +24,10 @@ QWidget* Make(QWidget* parent) {
   return widget;
 }
 
-constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 6> kForms = {{
+constexpr std::array<std::pair<std::string_view, QWidget* (*)(QWidget*)>, 8> kForms = {{
     {"misc", &Make<Ui::MiscPage>},
+    {"startmenu", &Make<Ui::StartMenuPage>},
+    {"explorer", &Make<Ui::ExplorerPage>},
     {"index", &Make<Ui::AboutPage>},
     {"uninstaller", &Make<Ui::UninstallerPage>},
     {"startup", &Make<Ui::StartupPage>},

@@ -9,8 +9,13 @@ else()
   pkg_check_modules(LIBLNK REQUIRED IMPORTED_TARGET liblnk libbfio)
   # PNG entries of icons.
   pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
-  target_link_libraries(veltrix_platform PRIVATE PkgConfig::GIO PkgConfig::FONTCONFIG PkgConfig::LIBLNK
-                                                 PkgConfig::LIBPNG)
+  # Their headers only: each is opened when its first function is needed
+  # (lazy_library.h), so a program that needs none of them starts without them.
+  foreach(lib IN ITEMS GIO FONTCONFIG LIBLNK LIBPNG)
+    target_include_directories(veltrix_platform SYSTEM PRIVATE ${${lib}_INCLUDE_DIRS})
+    target_compile_options(veltrix_platform PRIVATE ${${lib}_CFLAGS_OTHER})
+  endforeach()
+  target_link_libraries(veltrix_platform PRIVATE ${CMAKE_DL_LIBS})
 endif()
 # The help pages, readme, licence and skins placed in the program's folder.
 if(NOT WIN32)

@@ -33,7 +33,7 @@ std::string_view KindName(ControlKind kind) {
 }
 
 Control::Control(ControlGroup& group, std::string name, ControlKind kind, std::string caption)
-    : registry_(group.Registry()), name_(std::move(name)), kind_(kind), caption_(std::move(caption)) {
+    : registry_(group.Registry()), group_(group), name_(std::move(name)), kind_(kind), caption_(std::move(caption)) {
   registry_.Add(*this);
   group.members_.push_back(this);
 }
@@ -60,6 +60,14 @@ void Control::SetChecked(bool checked) {
   if (checked == checked_) return;
   checked_ = checked;
   Notify(Property::Checked);
+  if (checked && kind_ == ControlKind::RadioButton) {
+    // A copy: a sibling's change handler runs in between and may add controls.
+    const auto members = group_.Members();
+    for (Control* other : members) {
+      if (other != this && other->kind_ == ControlKind::RadioButton && other->radio_group_ == radio_group_)
+        other->SetChecked(false);
+    }
+  }
   Raise(OnChange);
 }
 
@@ -163,6 +171,19 @@ void Control::SetHint(std::string hint) {
   if (hint == hint_) return;
   hint_ = std::move(hint);
   Notify(Property::Hint);
+}
+
+void Control::SetIcon(std::optional<IconRef> icon) {
+  if (icon == icon_) return;
+  icon_ = std::move(icon);
+  Notify(Property::Icon);
+}
+
+void Control::SetBrowse(BrowseMode mode, std::string filter) {
+  if (mode == browse_ && filter == browse_filter_) return;
+  browse_ = mode;
+  browse_filter_ = std::move(filter);
+  Notify(Property::Browse);
 }
 
 void Control::Click() {

@@ -5,6 +5,7 @@
 // change events. Setting an identical value raises nothing.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,18 +39,33 @@ enum class ControlKind : std::uint8_t {
 
 std::string_view KindName(ControlKind kind);  // "checkbox", "spinedit" …
 
+// An icon of the machine: a file (Windows path: .ico, .exe, .dll, .cpl,
+// .ocx) and an index into its icons, counted as the shell counts them (a
+// negative index is minus a resource id). The model only names the icon; a
+// view reads the pixels through the platform's icon reader.
+struct IconRef {
+  std::string path;
+  int index = 0;
+  bool operator==(const IconRef&) const = default;
+};
+
 // One entry of a list-like control: a list box or combo item, a check-list
-// item or a list-view row with its sub-items.
+// item or a list-view row with its sub-items and, optionally, its icon.
 struct ListItem {
   std::string caption;
   std::vector<std::string> sub_items;
   bool checked = false;
+  std::optional<IconRef> icon = std::nullopt;
   bool operator==(const ListItem&) const = default;
 };
 
+// What an edit's browse button opens (and Enter in the edit, where the page
+// wires it so): nothing, the open-file dialog or the folder dialog.
+enum class BrowseMode : std::uint8_t { None, File, Folder };
+
 // Which part of the state changed, for observers.
 enum class Property : std::uint8_t {
-  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint
+  Caption, Checked, Text, Value, Range, Items, ItemIndex, Enabled, Visible, Hint, Icon, Browse
 };
 
 class Control {
@@ -71,7 +87,17 @@ class Control {
   void SetCaption(std::string caption);
 
   bool Checked() const { return checked_; }
-  void SetChecked(bool checked);  // raises OnChange (a check box's click)
+  // Raises OnChange (a check box's click). A radio button that becomes
+  // checked first unchecks the other radio buttons of its radio group, each
+  // raising its own OnChange.
+  void SetChecked(bool checked);
+
+  // Radio groups. Radio buttons are siblings when they belong to the same
+  // ControlGroup (the page, or the window's fixed parts) and carry the same
+  // radio-group name; the name is empty by default, so all radio buttons of a
+  // page form one group until the page names groups of its own.
+  const std::string& RadioGroup() const { return radio_group_; }
+  void SetRadioGroup(std::string name) { radio_group_ = std::move(name); }
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);  // raises OnChange
@@ -110,6 +136,18 @@ class Control {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string hint);
 
+  // The icon an image control shows; nothing shows none.
+  const std::optional<IconRef>& Icon() const { return icon_; }
+  void SetIcon(std::optional<IconRef> icon);
+
+  // A browse edit: what its browse button opens and the open-file dialog's
+  // filter ("Icon files (*.ico)|*.ico|All files|*.*"). Data only: the page
+  // decides what the dialog's answer does (pages/shared/browse_edit.h), and a
+  // view shows a browse button that presses Enter in the edit.
+  BrowseMode Browse() const { return browse_; }
+  const std::string& BrowseFilter() const { return browse_filter_; }
+  void SetBrowse(BrowseMode mode, std::string filter = {});
+
   // ---- User actions a view or script performs. Each runs as one event: an
   // exception escaping it reaches the application-wide error handler.
   // A disabled control takes no user action: these do nothing then.
@@ -142,6 +180,7 @@ class Control {
   void Raise(const std::function<void()>& handler);
 
   ControlRegistry& registry_;
+  ControlGroup& group_;
   std::string name_;
   ControlKind kind_;
   std::string caption_;
@@ -156,6 +195,10 @@ class Control {
   bool visible_ = true;
   bool auto_check_ = false;
   std::string hint_;
+  std::string radio_group_;
+  std::optional<IconRef> icon_;
+  BrowseMode browse_ = BrowseMode::None;
+  std::string browse_filter_;
   std::vector<std::pair<int, Observer>> observers_;
   int next_token_ = 1;
 };

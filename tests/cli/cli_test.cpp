@@ -370,3 +370,83 @@ TEST(VeltrixCli, ListMachinesPrintsOneJsonLinePerPrefixOfTheHomeFolder) {
 
 }  // namespace
 }  // namespace veltrix::testing
+
+namespace veltrix::testing {
+namespace {
+
+// A 1x1 icon file: one 32-bit image, opaque red.
+std::string TinyIcon() {
+  const unsigned char bytes[] = {
+      0, 0, 1, 0, 1, 0,                                  // icon directory, one entry
+      1, 1, 0, 0, 1, 0, 32, 0, 48, 0, 0, 0, 22, 0, 0, 0,  // 1x1, 32 bits, 48 bytes at 22
+      40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0,  // bitmap header: 1 x (2 x 1), 32 bits
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 255, 255,                                    // the pixel (BGRA)
+      0, 0, 0, 0,                                        // AND mask row
+  };
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+constexpr const char* kClassKey = "\\CLSID\\{2559a1f6-21d7-11d4-bdaf-00c04f60b9f0}";
+
+TEST(VeltrixCli, StartMenuPageRunsEndToEnd) {
+  TempFolder tmp;
+  const auto dir = tmp / "machine";
+  ASSERT_EQ(Cli(dir, "show startmenu").status, 0);
+  tmp.Write("machine/drive_c/icons/red.ico", TinyIcon());
+
+  auto r = Cli(dir,
+               "show startmenu; set LEdit1 My Tools (tm); leave LEdit1; set LEdit2 Tip; set LEdit3 Pop; "
+               "set LEdit4 C:\\icons; choose C:\\icons\\red.ico; key Ledit5 Enter; set CheckBox7 on; "
+               "dump Image3 Label12; command apply");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("icon":{"path":"C:\\icons\\red.ico","index":0})"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("Label12":{"kind":"label","caption":"My Tools )"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("filter":"Icon files (*.ico,*.exe,*.dll,*.cpl,*.ocx)|*.ico;*.exe;*.dll;*.cpl;*.ocx|All files|*.*")"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+
+  Readback back(dir);
+  EXPECT_EQ(back.String(Root::ClassesRoot, kClassKey, ""), "My Tools \u2122");
+  EXPECT_EQ(back.String(Root::ClassesRoot, std::string(kClassKey) + "\\DefaultIcon", ""), "C:\\icons\\red.ico,0");
+  EXPECT_EQ(back.String(Root::ClassesRoot, std::string(kClassKey) + "\\Instance\\InitPropertyBag", "Param1"),
+            "C:\\icons");
+  EXPECT_EQ(back.Dword(Root::ClassesRoot, std::string(kClassKey) + "\\ShellFolder", "Attributes"), 0);
+  EXPECT_EQ(back.Dword(Root::CurrentUser, kExplorer, "NoClose"), 1);
+  EXPECT_EQ(back.Dword(Root::CurrentUser, kExplorer, "NoRun"), 0);
+
+  // A new run loads it back, preview included.
+  r = Cli(dir, "show startmenu; dump Ledit5 SpinEdit2 Image3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("Ledit5":{"kind":"edit","caption":"&Icon:","text":"C:\\icons\\red.ico")"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(R"("visible":true)"), std::string::npos) << r.out;
+}
+
+TEST(VeltrixCli, ExplorerPageRunsEndToEnd) {
+  TempFolder tmp;
+  const auto dir = tmp / "machine";
+  auto r = Cli(dir,
+               "show explorer; click BitBtn3; set ledit7 Edit here; set Ledit8 notepad.exe \"%1\"; click BitBtn3; "
+               "edit ListView1 1 Second; set CheckBox20 on; command apply");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+  Readback back(dir);
+  EXPECT_EQ(back.String(Root::ClassesRoot, "\\*\\Shell\\Edit here\\Command", ""), "notepad.exe \"%1\"");
+  EXPECT_EQ(back.String(Root::ClassesRoot, "\\*\\Shell\\Second\\Command", ""), "< Command 2 >");
+  EXPECT_EQ(back.String(Root::ClassesRoot, "\\Directory\\Shell\\Open in Command Prompt\\Command", ""),
+            "cmd.exe /k cd \"%1\"");
+
+  r = Cli(dir, "show explorer; set ListView1 0; click BitBtn4; set CheckBox20 off; command apply; dump ListView1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(R"("rows":[{"caption":"Second","sub_items":["< Command 2 >"],"checked":false}])"),
+            std::string::npos)
+      << r.out;
+  Readback again(dir);
+  EXPECT_EQ(again.String(Root::ClassesRoot, "\\*\\Shell\\Edit here\\Command", ""), std::nullopt);
+  EXPECT_EQ(again.String(Root::ClassesRoot, "\\Directory\\Shell\\Open in Command Prompt\\Command", ""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltrix::testing

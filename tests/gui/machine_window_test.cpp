@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "gui/veltrix_app.h"
+#include "gui/recording_starter.h"
 #include "platform/machine/machine_platform.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"
@@ -19,15 +20,6 @@
 namespace veltrix::testing {
 namespace {
 namespace fs = std::filesystem;
-
-class RecordingStarter : public machine::ProcessStarter {
- public:
-  explicit RecordingStarter(std::vector<machine::ProcessCommand>& log) : log_(log) {}
-  void Start(const machine::ProcessCommand& command) override { log_.push_back(command); }
-
- private:
-  std::vector<machine::ProcessCommand>& log_;
-};
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -1,5 +1,5 @@
-// Starts the main window on a scratch machine (a fresh machine folder made
-// for the run and removed after it), shows one page and saves a
+// Starts the main window on a scratch machine (a fresh ~/.wine in a home
+// folder made for the run and removed after it), shows one page and saves a
 // picture of the window: scripts/screenshot.sh runs it under Xvfb so anyone
 // can look at the window without a desktop.
 //   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN]
@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/veltrix_app.h"
+#include <cstdlib>
+
+#include "gui/machine_host.h"
 #include "pages/page_table.h"
 #include "platform/machine/machine_platform.h"
 #include "platform/registry/registry_text.h"
@@ -29,15 +31,23 @@ int main(int argc, char** argv) {
   const std::string skin = argc > 4 ? argv[4] : "Default";
 
   veltrix::testing::TempFolder folder;
-  auto machine = veltrix::machine::MachinePlatform::Open(folder.path() / "machine");
-  using veltrix::registry::RegValue;
-  machine->Registry()
-      .Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
-      ->SetValue("SkinFile", RegValue{veltrix::registry::ValueType::Sz, veltrix::registry::EncodeRegString(skin)});
-  veltrix::platform::Platform platform = machine->View();
+  ::setenv("HOME", folder.path().c_str(), 1);
+  ::unsetenv("WINEPREFIX");
+  ::unsetenv("XDG_DATA_HOME");
   veltrix::ui::QueuedDialogs dialogs;
-  auto app = veltrix::gui::VeltrixApp::Start(platform, nullptr, &dialogs);
-  if (!app) return 1;
+  veltrix::gui::MachineHost::Options options;
+  options.dialogs = &dialogs;
+  options.open = [&skin](const std::filesystem::path& dir) {
+    auto machine = veltrix::machine::MachinePlatform::Open(dir);
+    using veltrix::registry::RegValue;
+    machine->Registry()
+        .Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
+        ->SetValue("SkinFile", RegValue{veltrix::registry::ValueType::Sz, veltrix::registry::EncodeRegString(skin)});
+    return machine;
+  };
+  veltrix::gui::MachineHost host(nullptr, options);
+  if (!host.Open(folder.path() / ".wine")) return 1;
+  veltrix::gui::VeltrixApp* app = host.App();
   const auto* info = veltrix::pages::FindPage(page);
   if (!info) {
     std::fprintf(stderr, "unknown page %s\n", page.c_str());

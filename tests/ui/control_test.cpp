@@ -135,5 +135,38 @@ TEST(IntegerText, ConvertsAsThePlatformDoes) {
   }
 }
 
+TEST_F(ControlTest, CheckingARadioButtonUnchecksTheSiblingsOfItsRadioGroupOnly) {
+  ControlGroup other_page{registry};
+  Control a(group, "A", ControlKind::RadioButton), b(group, "B", ControlKind::RadioButton);
+  Control c(group, "C", ControlKind::RadioButton), d(group, "D", ControlKind::RadioButton);
+  Control box(group, "Box", ControlKind::CheckBox);
+  Control elsewhere(other_page, "E", ControlKind::RadioButton);
+  c.SetRadioGroup("second");
+  d.SetRadioGroup("second");
+  std::vector<std::string> changes;
+  for (Control* r : {&a, &b, &c, &d, &elsewhere}) r->OnChange = [&changes, r] { changes.push_back(r->Name()); };
+  box.SetChecked(true);
+  elsewhere.SetChecked(true);
+  c.SetChecked(true);
+  a.SetChecked(true);
+  changes.clear();
+
+  b.Click();  // the user picks B
+  EXPECT_FALSE(a.Checked());
+  EXPECT_TRUE(b.Checked());
+  EXPECT_TRUE(c.Checked()) << "another radio group";
+  EXPECT_TRUE(box.Checked()) << "not a radio button";
+  EXPECT_TRUE(elsewhere.Checked()) << "another page";
+  // The sibling reports its change before the checked button does.
+  EXPECT_EQ(changes, (std::vector<std::string>{"A", "B"}));
+
+  d.SetChecked(true);
+  EXPECT_FALSE(c.Checked());
+  EXPECT_TRUE(b.Checked());
+  b.SetChecked(false);  // unchecking touches no sibling
+  EXPECT_FALSE(a.Checked());
+  EXPECT_TRUE(d.Checked());
+}
+
 }  // namespace
 }  // namespace veltrix::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/machine/hive_escape.h"
 #include "platform/registry/registry_text.h"
@@ -17,6 +18,13 @@ constexpr std::string_view kSignature = "WINE REGISTRY Version 2";
 constexpr std::string_view kRelativeTo = ";; All keys relative to ";
 constexpr std::uint64_t kTicksPerSecond = 10000000;
 constexpr std::uint64_t kTicks1601To1970 = 116444736000000000ULL;
+// The registry's own limits: keys nest at most 512 levels deep and a key's
+// name has at most 255 characters. They also bound every walk of the tree.
+constexpr std::size_t kMaxDepth = 512;
+constexpr std::size_t kMaxNameUnits = 255;
+// The index costs a few hundred bytes a key: a file with more keys than this
+// is refused rather than let it exhaust the memory.
+constexpr std::size_t kMaxKeys = std::size_t{1} << 22;
 
 char16_t FoldForOrder(char16_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
@@ -100,6 +108,67 @@ void CloseSpan(HiveKey& key, std::size_t end) {
     key.span.end = end;
   }
 }
+
+// All the places a key's lines were found, in file order.
+std::vector<HiveSpan> SpansOf(const HiveKey& key) {
+  std::vector<HiveSpan> spans;
+  if (key.HasSource()) spans.push_back(key.span);
+  if (key.more_spans) spans.insert(spans.end(), key.more_spans->begin(), key.more_spans->end());
+  return spans;
+}
+
+// Subkeys a file lists out of order are indexed in the order read and put in
+// order once the whole file is read: inserting each in its place could cost
+// a move of every sibling, and a million siblings made that hours.
+class Reorder {
+ public:
+  void Mark(HiveKey& parent) { unsorted_.insert(&parent); }
+  bool Any() const { return !unsorted_.empty(); }
+
+  // Sorts the marked keys' subkeys, joining the parts of a key listed more
+  // than once, from `key` down.
+  void Apply(HiveKey& key) {
+    if (unsorted_.erase(&key)) {
+      auto& kids = key.children;
+      std::stable_sort(kids.begin(), kids.end(),
+                       [](const auto& a, const auto& b) { return CompareHiveNames(a->name, b->name) < 0; });
+      std::vector<std::unique_ptr<HiveKey>> joined;
+      joined.reserve(kids.size());
+      for (auto& kid : kids) {
+        if (!joined.empty() && CompareHiveNames(joined.back()->name, kid->name) == 0) {
+          Join(*joined.back(), std::move(kid));
+        } else {
+          joined.push_back(std::move(kid));
+        }
+      }
+      kids = std::move(joined);
+    }
+    for (auto& child : key.children) Apply(*child);
+  }
+
+ private:
+  void Join(HiveKey& into, std::unique_ptr<HiveKey> other) {
+    std::vector<HiveSpan> spans = SpansOf(into);
+    const std::vector<HiveSpan> more = SpansOf(*other);
+    spans.insert(spans.end(), more.begin(), more.end());
+    std::sort(spans.begin(), spans.end(), [](const HiveSpan& a, const HiveSpan& b) { return a.begin < b.begin; });
+    into.span = spans.empty() ? HiveSpan{} : spans.front();
+    into.more_spans.reset();
+    if (spans.size() > 1) into.more_spans = std::make_unique<std::vector<HiveSpan>>(spans.begin() + 1, spans.end());
+    into.link = into.link || other->link;
+    into.decoded = false;
+    if (!other->children.empty()) {
+      for (auto& child : other->children) {
+        child->parent = &into;
+        into.children.push_back(std::move(child));
+      }
+      Mark(into);
+    }
+    unsorted_.erase(other.get());
+  }
+
+  std::unordered_set<HiveKey*> unsorted_;
+};
 
 void AppendEscapedPath(std::string& out, const HiveKey& key) {
   if (!key.parent) return;
@@ -215,11 +284,14 @@ void HiveFile::Index() {
   std::vector<HiveKey*> stack;  // the nodes of the previous key's path
   std::vector<std::string_view> parts;
   std::vector<std::string> scratch;
+  std::size_t keys = 0;
+  Reorder reorder;
   root_->decoded = true;
 
   auto on_key = [&](std::string_view line, std::size_t i, std::size_t start) {
     std::size_t after = ParseKeyPath(line.substr(i + 1), parts, scratch);
     if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
+    if (parts.size() > kMaxDepth) ParseError(line_no, "the key is nested deeper than 512 levels");
     // The blank line before a key belongs to it: Wine writes "\n[key]…".
     const std::size_t cut = prev_blank ? prev_start : start;
     const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
@@ -240,21 +312,22 @@ void HiveFile::Index() {
       int order = -1;
       if (!kids.empty()) {
         order = CompareHiveNames(kids.back()->name, parts[depth]);
-        if (order == 0) child = kids.back().get();
-        else if (order > 0) child = FindChild(*node, parts[depth]);
+        if (order == 0) {
+          child = kids.back().get();
+        } else if (order > 0) {
+          // Out of order. While the subkeys are still in order, a key listed
+          // again is found; otherwise the parts are joined at the end.
+          if (!reorder.Any()) child = FindChild(*node, parts[depth]);
+          if (!child) reorder.Mark(*node);
+        }
       }
       if (!child) {
+        if (++keys > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
         auto made = std::make_unique<HiveKey>();
         made->name = std::string(parts[depth]);
         made->parent = node;
         child = made.get();
-        if (order < 0) {
-          kids.push_back(std::move(made));
-        } else {
-          auto at = std::lower_bound(kids.begin(), kids.end(), parts[depth],
-                                     [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
-          kids.insert(at, std::move(made));
-        }
+        kids.push_back(std::move(made));
       }
       stack.push_back(child);
       node = child;
@@ -348,6 +421,7 @@ void HiveFile::Index() {
   if (current) CloseSpan(*current, size);
   if (header_end == std::string::npos) header_end = size;
   header_ = source_->ReadRange(0, header_end);
+  if (reorder.Any()) reorder.Apply(*root_);
 }
 
 void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
@@ -442,6 +516,16 @@ void HiveFile::Touch(HiveKey& key) {
 }
 
 HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_volatile) {
+  if (registry::Utf8ToUtf16(name).size() > kMaxNameUnits) {
+    throw ERegistryException("The key name \"" + std::string(name.substr(0, 40)) +
+                             "…\" is longer than 255 characters, more than the registry allows.");
+  }
+  std::size_t depth = 1;
+  for (const HiveKey* k = &parent; k->parent; k = k->parent) ++depth;
+  if (depth > kMaxDepth) {
+    throw ERegistryException("The key \"" + std::string(name.substr(0, 40)) +
+                             "\" would be nested deeper than 512 levels, more than the registry allows.");
+  }
   // A volatile key leaves no trace in the file, not even its parent's time.
   if (!make_volatile) Touch(parent);
   auto made = std::make_unique<HiveKey>();

@@ -28,7 +28,7 @@ class KeyPool {
       free_ = slot->next;
       return slot;
     }
-    if (next_ + kSlot > end_) Grow();
+    if (static_cast<std::size_t>(end_ - next_) < kSlot) Grow();
     void* p = next_;
     next_ += kSlot;
     return p;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/machine/lazy_library.h"
+
 namespace veltrix::machine {
 
 namespace {
@@ -19,19 +21,41 @@ std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint3
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// libpng's simple reading interface, loaded with the first PNG icon.
+struct PngFunctions {
+  decltype(&png_image_begin_read_from_memory) begin_read;
+  decltype(&png_image_finish_read) finish_read;
+  decltype(&png_image_free) free;
+};
+
+const PngFunctions& Png() {
+  static LazyLibrary library("libpng16.so.16");
+  static const PngFunctions functions{
+      library.Function<decltype(png_image_begin_read_from_memory)>("png_image_begin_read_from_memory"),
+      library.Function<decltype(png_image_finish_read)>("png_image_finish_read"),
+      library.Function<decltype(png_image_free)>("png_image_free")};
+  return functions;
+}
+
 std::optional<platform::IconImage> DecodePng(ByteView data) {
+  const PngFunctions* lib = nullptr;
+  try {
+    lib = &Png();
+  } catch (const platform::PlatformError&) {
+    return std::nullopt;  // without libpng, PNG icons are not shown
+  }
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return std::nullopt;
+  if (!lib->begin_read(&png, data.data(), data.size())) return std::nullopt;
   if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
-    png_image_free(&png);
+    lib->free(&png);
     return std::nullopt;
   }
   png.format = PNG_FORMAT_BGRA;
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
+  if (!lib->finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+    lib->free(&png);
     return std::nullopt;
   }
   platform::IconImage icon;
