@@ -1,11 +1,12 @@
 #include "pages/utilities/app_paths_page.h"
 
+#include "pages/shared/browse_edit.h"
+#include "pages/shared/icon_preview.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 #include "routines/routines.h"
-#include "ui/dialogs.h"
 
 namespace veltrix::pages {
 
@@ -13,6 +14,7 @@ namespace {
 using registry::Root;
 
 constexpr std::string_view kExe = "exe";
+constexpr std::string_view kFileFilter = "EXE files (*.exe)|*.exe|All files|*.*";
 
 std::string AppPathsKey() { return std::string(registry::KeyPaths[11]) + "\\App Paths"; }
 
@@ -33,82 +35,45 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-const std::string& PathOf(const ui::ListItem& row) {
-  static const std::string empty;
-  return row.sub_items.empty() ? empty : row.sub_items[0];
+// A row shows the program's own icon beside its name.
+ui::ListItem Row(std::string name, const std::string& path) {
+  ui::ListItem row{std::move(name), {path}};
+  if (std::string file = routines::StripQuotes(path); !file.empty()) row.icon = ui::IconRef{std::move(file), 0};
+  return row;
 }
 }  // namespace
 
 AppPathsPage::AppPathsPage(PageHost& host) : Page(host, PageIds::AppPaths) {
   AppDel.SetVisible(false);
   Image19.SetVisible(false);
-  ListView4.OnChange = [this] { ListView4Click(); };
-  ListView4.OnClick = [this] { ListView4Click(); };
-  ListView4.OnEdited = [this](int index, std::string& text) {
-    if (index == ListView4.ItemIndex()) Ledit22.SetText(text);
-  };
-  Ledit22.OnChange = [this] {
-    const int i = ListView4.ItemIndex();
-    if (i >= 0) ListView4.SetItemCaption(i, Ledit22.Text());
-  };
+  MakeBrowseEdit(host, Ledit23, BrowseKind::File, std::string(kFileFilter));
   Ledit22.OnExit = [this] {
     if (!routines::HasExtension(Ledit22.Text(), kExe)) Ledit22.SetText(WithExeExtension(Ledit22.Text()));
   };
-  Ledit23.OnChange = [this] {
-    const int i = ListView4.ItemIndex();
-    if (i >= 0) {
+  // The icon follows the path field, with or without a row selected.
+  Ledit23.OnChange = [this, to_row = Ledit23.OnChange] {
+    to_row();
+    if (const int i = ListView4.ItemIndex(); i >= 0) {
       auto rows = ListView4.Items();
-      rows[static_cast<std::size_t>(i)].sub_items = {Ledit23.Text()};
+      auto& row = rows[static_cast<std::size_t>(i)];
+      row.icon = Row(row.caption, Ledit23.Text()).icon;
       ListView4.SetItems(std::move(rows));
     }
     ShowIcon();
   };
   BitBtn23.OnClick = [this] {
-    const std::string n = std::to_string(ListView4.Items().size() + 1);
-    AppendRow("MyApp" + n + ".exe", "< Path " + n + " >");
+    ui::ListItem row = NumberedRow({{"MyApp", ".exe"}, {"< Path ", " >"}}, static_cast<int>(ListView4.Items().size()) + 1);
+    editors_.AddRow(Row(row.caption, row.sub_items[0]));
   };
   BitBtn24.OnClick = [this] {
-    const int i = ListView4.ItemIndex();
-    if (i >= 0 && ui::ShowMessageBox(Host().Dialogs(), "Are you sure to delete selected item?", ui::MessageKind::Warning,
-                                     ui::MessageButtons::YesNo) == ui::MessageResult::Yes) {
-      auto rows = ListView4.Items();
-      AppDel.AddItem(ui::ListItem{rows[static_cast<std::size_t>(i)].caption, {}});
-      rows.erase(rows.begin() + i);
-      ListView4.SetItemIndex(-1);
-      ListView4.SetItems(std::move(rows));
-    }
-    ListView4Click();
+    if (auto removed = editors_.DeleteSelected("Are you sure to delete selected item?"))
+      AppDel.AddItem(ui::ListItem{removed->caption, {}});
   };
-  ListView4Click();
-}
-
-void AppPathsPage::AppendRow(std::string name, std::string path) {
-  ListView4.AddItem(ui::ListItem{std::move(name), {std::move(path)}});
-  ListView4.SetItemIndex(static_cast<int>(ListView4.Items().size()) - 1);
+  editors_.ShowSelection();
 }
 
 void AppPathsPage::ShowIcon() {
-  auto* shell = Host().Platform().shell;
-  const std::string file = routines::StripQuotes(Ledit23.Text());
-  const bool found = shell && !file.empty() && shell->LoadIcon(file, 0).has_value();
-  // ICONREF Image19.SetIcon(found ? std::optional<ui::IconRef>(ui::IconRef{file, 0}) : std::nullopt);
-  Image19.SetVisible(found);
-}
-
-void AppPathsPage::ListView4Click() {
-  const int i = ListView4.ItemIndex();
-  const bool selected = i >= 0;
-  if (!selected) {
-    Ledit22.SetText("");
-    Ledit23.SetText("");
-  }
-  Ledit22.SetEnabled(selected);
-  Ledit23.SetEnabled(selected);
-  BitBtn24.SetEnabled(selected);
-  if (!selected) return;
-  const ui::ListItem row = ListView4.Items()[static_cast<std::size_t>(i)];
-  Ledit22.SetText(row.caption);
-  Ledit23.SetText(PathOf(row));
+  ShowIconPreview(Host(), Image19, routines::StripQuotes(Ledit23.Text()), 0);
 }
 
 void AppPathsPage::Load() {
@@ -131,7 +96,7 @@ void AppPathsPage::Load() {
             path = reg.ReadString("");
             if (path.empty()) continue;  // an entry without a path is left alone
           }
-          rows.push_back(ui::ListItem{name, {path}});
+          rows.push_back(Row(name, path));
         }
       });
     } catch (...) {
@@ -140,7 +105,7 @@ void AppPathsPage::Load() {
     }
   }
   ListView4.SetItems(std::move(rows));
-  ListView4Click();
+  editors_.ShowSelection();
 }
 
 void AppPathsPage::Apply() {
@@ -163,7 +128,7 @@ void AppPathsPage::Apply() {
   AppDel.ClearItems();
   for (const auto& row : ListView4.Items()) {
     if (!reg.OpenKey(AppPathsKey() + "\\" + row.caption, true)) continue;
-    registry::UsingOpenKey(reg, [&] { registry::WriteCommandString(reg, "", PathOf(row)); });
+    registry::UsingOpenKey(reg, [&] { registry::WriteCommandString(reg, "", RowColumn(row, 1)); });
   }
 }
 
@@ -173,7 +138,7 @@ void AppPathsPage::Drop(const std::vector<std::string>& paths) {
     if (routines::HasExtension(path, "lnk") && platform.shell) path = routines::ResolveShortcut(*platform.shell, path);
     if (platform.files && routines::IsDirectory(*platform.files, path)) continue;
     if (!routines::HasExtension(path, kExe)) continue;
-    AppendRow(FileNamePart(path), path);
+    editors_.AddRow(Row(FileNamePart(path), path));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pages/page.h"
+#include "pages/shared/list_editors.h"
 #include "ui/control.h"
 
 namespace veltrix::pages {
@@ -31,9 +32,9 @@ class AppPathsPage : public Page {
   ui::Control AppDel{*this, "AppDel", K::ListBox};
 
  private:
-  void ListView4Click();
-  void AppendRow(std::string name, std::string path);
   void ShowIcon();
+
+  RowEditors editors_{Host(), ListView4, {{&Ledit22, 0}, {&Ledit23, 1}}, &BitBtn24};
 };
 
 }  // namespace veltrix::pages

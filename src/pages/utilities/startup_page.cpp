@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "pages/shared/browse_edit.h"
 #include "pages/utilities/run_locations.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -10,10 +11,11 @@
 namespace veltrix::pages {
 
 namespace {
-constexpr std::size_t kCommandColumn = 0;
-constexpr std::size_t kLocationColumn = 1;
+constexpr int kCommandColumn = 1;
+constexpr int kLocationColumn = 2;
 // A new row starts where most programs register themselves.
 constexpr std::size_t kNewRowLocation = 0;
+constexpr std::string_view kFileFilter = "All files|*.*";
 
 std::optional<std::size_t> LocationIndex(std::string_view text) {
   const auto& all = StartupLocations();
@@ -21,11 +23,6 @@ std::optional<std::size_t> LocationIndex(std::string_view text) {
     if (all[i].text == text) return i;
   }
   return std::nullopt;
-}
-
-const std::string& SubItem(const ui::ListItem& row, std::size_t column) {
-  static const std::string empty;
-  return column < row.sub_items.size() ? row.sub_items[column] : empty;
 }
 }  // namespace
 
@@ -38,72 +35,20 @@ StartupPage::StartupPage(PageHost& host) : Page(host, PageIds::StartupManager) {
   std::vector<std::string> texts;
   for (const auto& location : StartupLocations()) texts.push_back(location.text);
   ComboBox3.SetItemCaptions(texts);
-
-  ListView3.OnChange = [this] { ListView3Click(); };
-  ListView3.OnClick = [this] { ListView3Click(); };
-  ListView3.OnEdited = [this](int index, std::string& text) {
-    if (index == ListView3.ItemIndex()) Ledit16.SetText(text);
-  };
-  Ledit16.OnChange = [this] {
-    const int i = ListView3.ItemIndex();
-    if (i >= 0) ListView3.SetItemCaption(i, Ledit16.Text());
-  };
-  Ledit17.OnChange = [this] { SetSelectedSubItem(kCommandColumn, Ledit17.Text()); };
-  ComboBox3.OnChange = [this] {
-    if (ComboBox3.ItemIndex() >= 0) SetSelectedSubItem(kLocationColumn, ComboBox3.Text());
-  };
+  MakeBrowseEdit(host, Ledit17, BrowseKind::File, std::string(kFileFilter));
   BitBtn14.OnClick = [this] {
-    const std::string n = std::to_string(ListView3.Items().size() + 1);
-    ListView3.AddItem(ui::ListItem{"< item " + n + " >",
-                                   {"< Command " + n + " >", StartupLocations()[kNewRowLocation].text}});
-    ListView3.SetItemIndex(static_cast<int>(ListView3.Items().size()) - 1);
+    ui::ListItem row = NumberedRow({{"< item ", " >"}, {"< Command ", " >"}}, static_cast<int>(ListView3.Items().size()) + 1);
+    row.sub_items.push_back(StartupLocations()[kNewRowLocation].text);
+    editors_.AddRow(std::move(row));
   };
-  BitBtn15.OnClick = [this] {
-    const int i = ListView3.ItemIndex();
-    if (i < 0) return;
-    auto rows = ListView3.Items();
-    rows.erase(rows.begin() + i);
-    ListView3.SetItemIndex(-1);
-    ListView3.SetItems(std::move(rows));
-    ListView3Click();
-  };
-  ListView3Click();
-}
-
-void StartupPage::SetSelectedSubItem(std::size_t column, const std::string& text) {
-  const int i = ListView3.ItemIndex();
-  if (i < 0) return;
-  auto rows = ListView3.Items();
-  auto& row = rows[static_cast<std::size_t>(i)];
-  if (row.sub_items.size() <= column) row.sub_items.resize(column + 1);
-  row.sub_items[column] = text;
-  ListView3.SetItems(std::move(rows));
-}
-
-void StartupPage::ListView3Click() {
-  const int i = ListView3.ItemIndex();
-  const bool selected = i >= 0;
-  if (!selected) {
-    Ledit16.SetText("");
-    Ledit17.SetText("");
-    ComboBox3.SetItemIndex(-1);
-  }
-  Ledit16.SetEnabled(selected);
-  Ledit17.SetEnabled(selected);
-  ComboBox3.SetEnabled(selected);
-  BitBtn15.SetEnabled(selected);
-  if (!selected) return;
-  // Copies: each editor's change handler writes back into the row.
-  const ui::ListItem row = ListView3.Items()[static_cast<std::size_t>(i)];
-  Ledit16.SetText(row.caption);
-  Ledit17.SetText(SubItem(row, kCommandColumn));
-  const auto location = LocationIndex(SubItem(row, kLocationColumn));
-  ComboBox3.SetItemIndex(location ? static_cast<int>(*location) : -1);
+  BitBtn15.OnClick = [this] { editors_.DeleteSelected(); };
+  editors_.ShowSelection();
 }
 
 void StartupPage::Load() {
   ListView3.SetItemIndex(-1);
   ListView3.ClearItems();
+  editors_.ShowSelection();
   known_.clear();
   auto& reg = Host().Registry();
   const auto& locations = StartupLocations();
@@ -136,10 +81,10 @@ void StartupPage::Apply() {
   // Write the list first: a write that fails leaves every old value in place.
   std::set<ValueId, ValueIdLess> listed;
   for (const auto& row : ListView3.Items()) {
-    const auto l = LocationIndex(SubItem(row, kLocationColumn));
+    const auto l = LocationIndex(RowColumn(row, kLocationColumn));
     if (!l) continue;  // only the ten locations are ever written
     const auto& location = locations[*l];
-    const std::string& command = SubItem(row, kCommandColumn);
+    const std::string command = RowColumn(row, kCommandColumn);
     reg.SetRootKey(location.root);
     if (!reg.OpenKey(location.KeyPath(), true)) continue;
     registry::UsingOpenKey(reg, [&] { registry::WriteCommandString(reg, row.caption, command); });

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pages/page.h"
+#include "pages/shared/list_editors.h"
 #include "ui/control.h"
 
 namespace veltrix::pages {
@@ -29,8 +30,7 @@ class StartupPage : public Page {
   ui::Control BitBtn15{*this, "BitBtn15", K::Button, "D&elete"};
 
  private:
-  void ListView3Click();
-  void SetSelectedSubItem(std::size_t column, const std::string& text);
+  RowEditors editors_{Host(), ListView3, {{&Ledit16, 0}, {&Ledit17, 1}, {&ComboBox3, 2}}, &BitBtn15};
 
   // The values this page knows to be in the keys: those it loaded and those
   // it wrote since. Apply removes only these when the list no longer holds

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "pages/shared/icon_preview.h"
 #include "pages/utilities/icon_location.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
@@ -18,6 +19,9 @@ namespace veltrix::pages {
 namespace {
 using registry::Root;
 
+constexpr std::string_view kIconLabel = "Icon";
+constexpr std::string_view kDisplayIcon = "DisplayIcon";
+
 // The recorded details, in the order the detail list shows them. Apply
 // writes back the first ten; the two commands only run.
 struct Detail {
@@ -27,7 +31,7 @@ struct Detail {
 constexpr std::array<Detail, 12> kDetails = {{
     {"Publisher", "Publisher"},
     {"DisplayVersion", "Version"},
-    {"DisplayIcon", "Icon"},
+    {kDisplayIcon, kIconLabel},
     {"HelpLink", "Help Link"},
     {"HelpTelephone", "Help Telephone"},
     {"InstallLocation", "Install Location"},
@@ -39,7 +43,6 @@ constexpr std::array<Detail, 12> kDetails = {{
     {"QuietUninstallString", "Silent Uninstall Command"},
 }};
 constexpr std::size_t kWritableDetails = 10;
-constexpr std::string_view kIconLabel = "Icon";
 constexpr std::string_view kUninstallLabel = "Uninstall Command";
 constexpr std::string_view kNameLabel = "Software Name";
 constexpr std::string_view kSizeLabel = "Estimated Size";
@@ -114,7 +117,7 @@ void UninstallerPage::BuildList() {
   auto& reg = Host().Registry();
   key_names_.clear();
   current_user_count_ = 0;
-  std::vector<std::string> names_shown;
+  std::vector<ui::ListItem> entries;
   struct Pass {
     Root root;
     const ui::Control& option;
@@ -139,15 +142,21 @@ void UninstallerPage::BuildList() {
         } else {
           continue;
         }
-        names_shown.push_back(reg.ReadString(shown_by));
+        ui::ListItem entry{reg.ReadString(shown_by), {}};
+        // The entry's own icon beside its name, where its record names one as text.
+        if (const auto icon = reg.ReadValue(kDisplayIcon); icon && (icon->type == registry::ValueType::Sz ||
+                                                                    icon->type == registry::ValueType::ExpandSz))
+          entry.icon = RowIcon(registry::DecodeRegString(icon->data));
+        entries.push_back(std::move(entry));
         key_names_.push_back(name);
       }
     });
   }
-  ListBox2.SetItemCaptions(names_shown);
+  ListBox2.SetItems(std::move(entries));
 }
 
 void UninstallerPage::ShowDetails() {
+  SoftIcon.SetIcon(std::nullopt);
   SoftIcon.SetVisible(false);
   ListView2.SetItemIndex(-1);
   ListView2.ClearItems();
@@ -158,7 +167,6 @@ void UninstallerPage::ShowDetails() {
   rows.push_back(ui::ListItem{std::string(kNameLabel), {ListBox2.Items()[entry].caption}});
 
   auto& reg = Host().Registry();
-  auto& platform = Host().Platform();
   reg.SetRootKey(Root::CurrentUser);
   const std::string separator = registry::UserThousandSeparator(reg);
   reg.SetRootKey(RootOf(entry));
@@ -172,10 +180,7 @@ void UninstallerPage::ShowDetails() {
           rows.push_back(ui::ListItem{std::string(detail.label), {text}});
           if (detail.label != kIconLabel) continue;
           const IconLocation icon = ParseIconLocation(text);
-          if (platform.shell && platform.shell->LoadIcon(icon.path, icon.index)) {
-            // ICONREF SoftIcon.SetIcon(ui::IconRef{icon.path, icon.index});
-            SoftIcon.SetVisible(true);
-          }
+          ShowIconPreview(Host(), SoftIcon, icon.path, icon.index);
         }
         if (reg.ValueExists(kEstimatedSize)) {
           const std::int32_t size = reg.ReadInteger(kEstimatedSize);

@@ -64,6 +64,7 @@ TEST_F(StartupPageTest, RowsFollowTheTenKeysInOrderAndTheEditorsFollowTheSelecti
   EXPECT_EQ(h.C("ComboBox3").ItemIndex(), 9);
 
   List().SetItemIndex(-1);
+  List().Click();  // a click beside the rows
   EXPECT_EQ(h.C("Ledit16").Text(), "");
   EXPECT_FALSE(h.C("Ledit16").Enabled());
 }

@@ -27,7 +27,11 @@ std::string Entry(const std::string& name) { return std::string(kUninstall) + "\
 struct UninstallerPageTest : ::testing::Test {
   FormHarness h;
   NiceMock<MockShell> shell;
-  void SetUp() override { h.platform.shell = &shell; }
+  FakeFiles files;
+  void SetUp() override {
+    h.platform.shell = &shell;
+    h.platform.files = &files;
+  }
   pages::UninstallerPage& Page() { return *dynamic_cast<pages::UninstallerPage*>(h.form.PageOf(12)); }
   ui::Control& List() { return h.C("ListBox2"); }
   ui::Control& Details() { return h.C("ListView2"); }
@@ -109,6 +113,7 @@ TEST_F(UninstallerPageTest, DetailsShowTheRecordedValuesTheIconAndTheSizeWithThe
   Program(Root::LocalMachine, key, "Readme", "");
   h.SetDword(Root::LocalMachine, Entry(key), "EstimatedSize", 1234567);
   h.SetSz(Root::CurrentUser, "Control Panel\\International", "sThousand", ".");
+  files.Add("C:\\Tool\\tool.exe");
   EXPECT_CALL(shell, LoadIcon("C:\\Tool\\tool.exe", 1)).WillRepeatedly(Return(platform::IconImage{1, 1, {0}}));
   Show();
   EXPECT_EQ(DetailRows(), (std::vector<std::pair<std::string, std::string>>{
@@ -120,7 +125,9 @@ TEST_F(UninstallerPageTest, DetailsShowTheRecordedValuesTheIconAndTheSizeWithThe
                               {"Estimated Size", "1.234.567 KB"},
                           }));
   EXPECT_TRUE(h.C("SoftIcon").Visible());
-  // ICONREF   EXPECT_EQ(h.C("SoftIcon").Icon(), (ui::IconRef{"C:\\Tool\\tool.exe", 1}));
+  EXPECT_EQ(h.C("SoftIcon").Icon(), (ui::IconRef{"C:\\Tool\\tool.exe", 1}));
+  // The entry's row carries the same icon.
+  EXPECT_EQ(List().Items()[0].icon, (ui::IconRef{"C:\\Tool\\tool.exe", 1}));
   EXPECT_EQ(h.C("SoftEditLabel").Caption(), "Software Name:");
   EXPECT_FALSE(h.C("Ledit18").Enabled());
 
