@@ -7,11 +7,14 @@
 #include "pages/tweaks/ie_page.h"
 #include "pages/tweaks/mediaplayer_page.h"
 #include "pages/tweaks/desktop_page.h"
-#include "pages/tweaks/explorer_page.h"
 #include "pages/tweaks/logon_page.h"
 #include "pages/tweaks/misc_page.h"
 #include "pages/tweaks/start_menu_page.h"
 #include "pages/tweaks/system_page.h"
+#include "pages/utilities/app_paths_page.h"
+#include "pages/utilities/cleanup_page.h"
+#include "pages/utilities/startup_page.h"
+#include "pages/utilities/uninstaller_page.h"
 
 namespace veltrix::app {
 
@@ -38,6 +41,10 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
     out.emplace(pages::PageIds::DiskCleanFilters, std::move(filters));
     out.emplace(pages::PageIds::DiskCleanAdvanced, std::move(advanced));
   }
+  out.emplace(pages::PageIds::Uninstaller, std::make_unique<pages::UninstallerPage>(host));
+  out.emplace(pages::PageIds::StartupManager, std::make_unique<pages::StartupPage>(host));
+  out.emplace(pages::PageIds::CleanupCenter, std::make_unique<pages::CleanupPage>(host));
+  out.emplace(pages::PageIds::AppPaths, std::make_unique<pages::AppPathsPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {
     if (!out.contains(info.id)) out.emplace(info.id, std::make_unique<pages::Page>(host, info.id));

@@ -25,6 +25,9 @@ constexpr std::string_view kCleanMgr = "\\cleanmgr.exe";
 constexpr std::string_view kDriveCombo = "ComboBox2";     // the Drives page's fixed drives
 constexpr std::string_view kFontCombo = "ComboBox1";      // the Icons page's font names
 constexpr std::string_view kAboutWindowsLink = "Label19";  // on the System page
+// Stored properties that belong to the window itself.
+constexpr std::array<std::string_view, 4> kWindowOnlyProperties = {"ButtonBar.SectionIndex", "pc1.ActivePage",
+                                                                   "ComboBox1.ItemIndex", "Alwaysontop1.Checked"};
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -79,19 +82,6 @@ void FillScreenFonts(FormModel& form, platform::System* system) {
   for (std::string& name : system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
 }
 
-void RunSystemPageStartup(FormModel& form) {
-  auto* system = dynamic_cast<pages::SystemPage*>(form.PageOf(pages::PageIds::System));
-  if (!system) return;
-  for (void (pages::SystemPage::*step)() : {&pages::SystemPage::ShowWindowsVersion, &pages::SystemPage::FillSystemInfoList}) {
-    try {
-      form.Registry().SetRootKey(Root::LocalMachine);
-      (system->*step)();
-    } catch (const std::exception& e) {
-      form.HandleUncaughtException(e);
-    }
-  }
-}
-
 // ---- Preferences and skin
 
 Preferences LoadPreferences(registry::RegistrySession& reg) {
@@ -132,7 +122,16 @@ void PutSkinIntoEffect(const std::string& skin_file, platform::Files& files, Win
 
 // ---- Stored properties
 
+bool ModelProperties::Skipped(std::string_view property) const {
+  if (front_ == FrontEnd::Window) return false;
+  for (std::string_view name : kWindowOnlyProperties) {
+    if (name == property) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> ModelProperties::ReadProperty(std::string_view property) {
+  if (Skipped(property)) return std::nullopt;
   const std::size_t dot = property.find('.');
   const std::string_view name = property.substr(0, dot);
   const std::string_view field = property.substr(dot + 1);
@@ -149,6 +148,7 @@ std::optional<std::string> ModelProperties::ReadProperty(std::string_view proper
 }
 
 void ModelProperties::WriteProperty(std::string_view property, const std::string& text) {
+  if (Skipped(property)) return;
   const std::size_t dot = property.find('.');
   const std::string_view field = property.substr(dot + 1);
   ui::Control* c = FindControl(form_.Controls(), property.substr(0, dot));
@@ -171,11 +171,13 @@ void ModelProperties::WriteProperty(std::string_view property, const std::string
 
 // ---- The sequence
 
-StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects)
+StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects,
+                                 FrontEnd front)
     : form_(form),
       platform_(platform),
       effects_(effects),
-      properties_(form),
+      front_(front),
+      properties_(form, front),
       storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {
   if (auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters))) {
     hooks.load_filter_list = [filters] { filters->LoadUserFilters(); };
@@ -225,7 +227,7 @@ void StartupSequence::FormCreate() {
   });
   // 10. Always, last.
   RestoreSavedSettings();
-  Guarded([this] { LoadPageIcons(); });
+  if (front_ == FrontEnd::Window) Guarded([this] { LoadPageIcons(); });
 
   auto open_home = [this] { OpenHomePage(); };
   for (const std::string_view name : {"Homepage1", "bbHomePage"}) {
@@ -263,6 +265,7 @@ void StartupSequence::LoadPageIcons() {
 std::optional<WindowRect> StartupSequence::FormShow() {
   if (!storage_.Active()) return std::nullopt;
   std::optional<WindowRect> position = storage_.RestoreAtShow();
+  if (front_ == FrontEnd::Script) return std::nullopt;
   if (form_.CurrentPageId() == 0) form_.ShowPage(pages::PageIds::System);
   return position;
 }
@@ -282,7 +285,9 @@ void StartupSequence::FormClose() {
   Guarded([this] { form_.Registry().CloseKey(); });
 }
 
-bool StartupSequence::FormDestroy(const WindowPlacement& placement) { return storage_.SaveAtDestroy(placement); }
+bool StartupSequence::FormDestroy(const std::optional<WindowPlacement>& placement) {
+  return storage_.SaveAtDestroy(placement);
+}
 
 void StartupSequence::OpenHomePage() {
   if (platform_.shell) platform_.shell->Launch(platform::LaunchRequest{"open", std::string(ProductHomePage), ""});

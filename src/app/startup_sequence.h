@@ -41,6 +41,25 @@ class WindowEffects {
   virtual void SetPageImage(std::string_view image, const platform::IconImage* icon) = 0;
 };
 
+// A front end without a window (veltrix-cli): the look has nowhere to go.
+class NoWindowEffects : public WindowEffects {
+ public:
+  void RemoveSkin() override {}
+  void ApplyBuiltInSkin() override {}
+  bool LoadSkinFile(const std::string&) override { return true; }
+  void SetMinimizeToTray(bool) override {}
+  void SetHintsActive(bool) override {}
+  void SetTransparency(bool, int) override {}
+  void SetFadeIn(bool) override {}
+  void SetPageImage(std::string_view, const platform::IconImage*) override {}
+};
+
+// Who runs the sequence. A script (veltrix-cli) restores and stores the same
+// settings as the window, leaving out only what needs a display: the page
+// icons, the window's position and the window's own stored
+// properties (page and section shown, font choice, always on top).
+enum class FrontEnd { Window, Script };
+
 // The program's preferences as stored under ProductKey.
 struct Preferences {
   bool minimize_to_tray = false;
@@ -82,12 +101,17 @@ std::string_view PageImageName(pages::PageId page);
 // the form model's controls.
 class ModelProperties : public StoredProperties {
  public:
-  explicit ModelProperties(FormModel& form) : form_(form) {}
+  ModelProperties(FormModel& form, FrontEnd front) : form_(form), front_(front) {}
+  // A script neither restores nor saves the window's own properties: the
+  // file keeps what the window stored.
   std::optional<std::string> ReadProperty(std::string_view property) override;
   void WriteProperty(std::string_view property, const std::string& text) override;
 
  private:
+  bool Skipped(std::string_view property) const;
+
   FormModel& form_;
+  FrontEnd front_;
 };
 
 // Steps that belong to pages built elsewhere, run at the places fixed here.
@@ -100,14 +124,15 @@ struct StartupHooks {
 };
 
 // FormCreate's fixed-drive lists (the Drives page's letters, Disk Cleanup's
-// drives) and the Icons page's screen fonts; the CLI fills them too, since
+// drives) and the Icons page's screen fonts; a script gets them too, since
 // neither needs a display.
 void FillDriveLists(FormModel& form, platform::System* system);
 void FillScreenFonts(FormModel& form, platform::System* system);
 
 class StartupSequence {
  public:
-  StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects);
+  StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects,
+                  FrontEnd front = FrontEnd::Window);
 
   StartupHooks hooks;
 
@@ -116,14 +141,16 @@ class StartupSequence {
   void FormCreate();
   // The first show: puts back the stored properties and returns the saved
   // position; when no page was restored, the System page is shown. Later
-  // calls restore nothing.
+  // calls restore nothing. A script gets the properties back, no position
+  // and no page.
   std::optional<WindowRect> FormShow();
   // What is saved when the window closes: the storage switches on, then the
   // filter list, then "SkinFile"; the registry's pending changes are made
   // durable last, whatever failed before.
   void FormClose();
-  // When the window goes away: the window-state file, while the storage is on.
-  bool FormDestroy(const WindowPlacement& placement);
+  // When the window goes away: the window-state file, while the storage is
+  // on. A script passes no placement: the file keeps the window's.
+  bool FormDestroy(const std::optional<WindowPlacement>& placement);
 
   const std::string& ExeDir() const { return exe_dir_; }
   const std::string& WindowsDir() const { return windows_dir_; }
@@ -145,6 +172,7 @@ class StartupSequence {
   FormModel& form_;
   platform::Platform& platform_;
   WindowEffects& effects_;
+  FrontEnd front_;
   ModelProperties properties_;
   FormStorage storage_;
   std::string exe_dir_;
@@ -154,10 +182,5 @@ class StartupSequence {
 };
 
 using routines::StripTrailingBackslashes;
-
-// The System page's start-up steps (the version text, then the system facts
-// under HKEY_LOCAL_MACHINE), each guarded, for a front end that runs no
-// whole start-up sequence: the CLI, which has no window to restore.
-void RunSystemPageStartup(FormModel& form);
 
 }  // namespace veltrix::app

@@ -68,21 +68,25 @@ std::optional<WindowRect> FormStorage::RestoreAtShow() {
   return pos;
 }
 
-bool FormStorage::SaveAtDestroy(const WindowPlacement& placement) {
+bool FormStorage::SaveAtDestroy(const std::optional<WindowPlacement>& placement) {
   if (!active_ || ini_file_.empty()) return false;
   const std::optional<std::string> old = files_.ReadFile(ini_file_);
   IniFile ini = IniFile::Parse(old ? *old : std::string());
   const std::string_view s = WindowStateSection;
   ini.Set(s, "FormVersion", "0");
-  ini.Set(s, "Flags", std::to_string(placement.flags));
-  ini.Set(s, "ShowCmd", std::to_string(placement.show_cmd));
-  ini.Set(s, "PixelsPerInch", std::to_string(placement.pixels_per_inch));
-  ini.Set(s, "MinMaxPos", FormatRect(placement.min_max));
-  ini.Set(s, "NormPos", FormatRect(placement.normal));
+  if (placement) {
+    ini.Set(s, "Flags", std::to_string(placement->flags));
+    ini.Set(s, "ShowCmd", std::to_string(placement->show_cmd));
+    ini.Set(s, "PixelsPerInch", std::to_string(placement->pixels_per_inch));
+    ini.Set(s, "MinMaxPos", FormatRect(placement->min_max));
+    ini.Set(s, "NormPos", FormatRect(placement->normal));
+  }
   for (const std::string_view property : StoredPropertyNames) {
     if (const auto value = properties_.ReadProperty(property)) ini.Set(s, StoredPropertyKey(property), *value);
   }
-  return files_.WriteFile(ini_file_, ini.Serialize());
+  std::string text = ini.Serialize();
+  if (old && *old == text) return true;
+  return files_.WriteFile(ini_file_, text);
 }
 
 }  // namespace veltrix::app

@@ -76,10 +76,11 @@ class FormStorage {
   std::optional<WindowRect> RestoreAtShow();
   // Closing switches the storage on again.
   void Activate() { active_ = true; }
-  // When the window goes away: while on, writes the position and the stored
-  // properties, keeping everything else the file holds. False when the file
-  // cannot be written.
-  bool SaveAtDestroy(const WindowPlacement& placement);
+  // When the window goes away: while on, writes the position (when given)
+  // and the stored properties, keeping everything else the file holds. A
+  // file that would not change is not written. False when the file cannot
+  // be written.
+  bool SaveAtDestroy(const std::optional<WindowPlacement>& placement);
 
  private:
   platform::Files& files_;

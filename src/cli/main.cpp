@@ -2,17 +2,14 @@
 // veltrix-cli --list-machines | --help | --version
 //
 // Runs the statements against the form model on the chosen machine and
-// prints what the program shows as JSON Lines. Start-up is choosing and
-// opening the machine, the registry session and the form, then the System
-// page's version text and system facts; shutdown closes the
-// session's key and saves the hives. The window's own start-up and exit steps
-// (page icons, skin, preferences, window state, "SkinFile") are not run: they
-// only serve the window, and writing "SkinFile" at every run would change the
-// user's registry and fail on a prefix Wine is running. The fixed drives and
-// the screen fonts are listed, as the pages that show them need them; the
-// Disk Cleanup filter list is restored as the window restores it, and kept
-// at the end when the script changed it. Exit status: 0 when the script
-// ran to its end; 2 for a script that cannot run (reason on stderr, nothing
+// prints what the program shows as JSON Lines. Around them run the window's
+// own start-up and shutdown sequences, leaving out only what needs a display
+// (page icons, the window's position and navigation): so the
+// settings the window restores at start and stores at exit (stored control
+// states, the skin setting, …) are restored and stored by a script too. A
+// value written with the data it already holds changes nothing, so a run
+// that changes nothing writes nothing. Exit status: 0 when the script ran to
+// its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +26,6 @@
 #include "app/json_lines.h"
 #include "app/script_runner.h"
 #include "app/startup_sequence.h"
-#include "pages/diskclean/filters_page.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
@@ -186,27 +182,28 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     platform::Platform platform = machine->View();
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
-    app::FillDriveLists(form, platform.system);
-    app::FillScreenFonts(form, platform.system);
     app::ScriptRunner runner(form, dialogs, std::cout);
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
-    app::RunSystemPageStartup(form);
-    // The filter list kept from the last run, as the window's start-up
-    // restores it; the list is kept again at the end.
-    auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters));
-    if (filters) form.Controls().RunEvent([&] { filters->LoadUserFilters(); });
-    const std::vector<ui::ListItem> filters_at_start = filters ? filters->DListView2.Items() : std::vector<ui::ListItem>{};
+    try {
+      runner.Check(script);
+    } catch (const app::ScriptError& e) {
+      return Fail(2, e.what());
+    }
+    app::NoWindowEffects effects;
+    app::StartupSequence sequence(form, platform, effects, app::FrontEnd::Script);
+    sequence.FormCreate();
+    sequence.FormShow();
     try {
       runner.Run(script);
     } catch (const app::ScriptError& e) {
       status = Fail(2, e.what());
     }
-    if (filters && status == 0 && filters->DListView2.Items() != filters_at_start)
-      form.Controls().RunEvent([&] { filters->SaveUserFilters(); });
-    // Shutdown: the session's open key is closed (which saves it) and the
-    // session freed; a save that fails is reported below.
+    // The window's exit steps; then the session's open key is closed (which
+    // saves it) and the session freed; a save that fails is reported below.
+    sequence.FormClose();
+    sequence.FormDestroy(std::nullopt);
     try {
       session.CloseKey();
     } catch (const std::exception& e) {

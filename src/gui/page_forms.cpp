@@ -10,16 +10,19 @@
 #include "ui_diskclean_general.h"
 #include "ui_diskclean_paths.h"
 #include "ui_drives_page.h"
+#include "ui_app_paths_page.h"
+#include "ui_cleanup_page.h"
 #include "ui_explorer_page.h"
 #include "ui_icons_page.h"
 #include "ui_ie_page.h"
 #include "ui_mediaplayer_page.h"
 #include "ui_desktop_page.h"
-#include "ui_explorer_page.h"
 #include "ui_logon_page.h"
 #include "ui_misc_page.h"
 #include "ui_start_menu_page.h"
+#include "ui_startup_page.h"
 #include "ui_system_page.h"
+#include "ui_uninstaller_page.h"
 
 namespace veltrix::gui {
 namespace {
@@ -49,6 +52,10 @@ constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"DTabSheet2", &Make<Ui::DiskCleanPaths>},
     {"DTabSheet3", &Make<Ui::DiskCleanFilters>},
     {"DTabSheet4", &Make<Ui::DiskCleanAdvanced>},
+    {"uninstaller", &Make<Ui::UninstallerPage>},
+    {"startup", &Make<Ui::StartupPage>},
+    {"cleanup", &Make<Ui::CleanupPage>},
+    {"apppaths", &Make<Ui::AppPathsPage>},
 };
 
 }  // namespace

@@ -28,6 +28,9 @@ int CompareAsIntegers(std::string_view a, std::string_view b);
 std::string IncludeTrailingSlash(std::string_view path);
 // A folder path without its trailing backslashes.
 std::string StripTrailingBackslashes(std::string path);
+// The number in decimal, its digits grouped in threes with `separator`
+// ("#,###,##0"): 12345 with "," gives "12,345"; 0 gives "0".
+std::string FormatGrouped(std::int64_t n, std::string_view separator);
 
 // --- files ---
 

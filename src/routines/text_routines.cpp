@@ -77,6 +77,16 @@ std::string StripQuotes(std::string_view text) {
   return out;
 }
 
+std::string FormatGrouped(std::int64_t n, std::string_view separator) {
+  const std::string digits = std::to_string(n < 0 ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string AttributeLetters(std::uint32_t attributes) {
   std::string out;
   for (const auto& letter : kAttributeLetters) {

@@ -136,15 +136,17 @@ TEST(FormModel, ErrorsEscapingLoadBecomeAnErrorMessageAndTheProgramCarriesOn) {
 
 TEST(FormModel, RefreshEmptiesTheListsItsPagesRebuild) {
   FormHarness h;
-  ui::ControlGroup extra(h.form.Controls());
-  ui::Control list(extra, "ListBox2", ui::ControlKind::ListBox);
-  list.SetItemCaptions({"a", "b"});
+  const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+  h.SetSz(registry::Root::LocalMachine, uninstall + "A", "DisplayName", "A");
+  h.form.ShowPage(12);
+  h.SetSz(registry::Root::LocalMachine, uninstall + "B", "DisplayName", "B");
+  ui::Control& list = h.C("ListBox2");
   h.form.ShowPage(13);
   h.C("BitBtn10").Click();
-  EXPECT_EQ(list.Items().size(), 2u);
   h.form.ShowPage(12);
+  EXPECT_EQ(list.Items().size(), 1u);
   h.C("BitBtn10").Click();
-  EXPECT_TRUE(list.Items().empty());
+  EXPECT_EQ(list.Items().size(), 2u);
 }
 
 TEST(FormModel, CloseAndHelpReachTheFrontEnd) {

@@ -153,6 +153,9 @@ TEST(VeltrixCli, WhileWineRunsThePageReadsAndWritesNothing) {
   const auto dir = tmp / "prefix";
   fs::copy(fs::path(VELTRIX_FIXTURES_DIR) / "wine-8.0-prefix", dir, fs::copy_options::recursive);
   const std::map<std::string, std::string> wine_env = {{"WINEPREFIX", dir.string()}, {"WINEDEBUG", "-all"}};
+  // A run before Wine starts stores the program's own settings; from then on
+  // a run that changes nothing has nothing to write.
+  ASSERT_EQ(Cli(dir, "dump").status, 0);
   ASSERT_EQ(RunChild({"wineserver", "-p"}, "", wine_env).status, 0);
   struct StopWine {
     std::map<std::string, std::string> env;
@@ -203,6 +206,43 @@ TEST(VeltrixCli, WithoutWriteAccessToTheMachineHiveItsStepsAreSkipped) {
   EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
   EXPECT_EQ(ReadWholeFile(dir / "system.reg"), system_before);
   EXPECT_EQ(Readback(dir).Dword(Root::CurrentUser, kExplorer, "NoDrives"), 1);
+}
+
+// The window-state file and the hives as they are now, with their times.
+struct Snapshot {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+  explicit Snapshot(const fs::path& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      const auto name = entry.path().filename().string();
+      if (name.ends_with(".reg") || name == "Veltrix.ini")
+        files[entry.path().string()] = {ReadWholeFile(entry.path()), fs::last_write_time(entry.path())};
+    }
+  }
+  bool operator==(const Snapshot&) const = default;
+};
+
+TEST(VeltrixCli, StoredControlStatesLastAndARunThatChangesNothingWritesNothing) {
+  TempFolder tmp;
+  const auto dir = tmp / "m";
+  const std::string script =
+      "show cleanup; set CheckBox21 on; set CheckBox26 off; show uninstaller; click loHidden; "
+      "show misc; set CheckBox11 on; command apply";
+  ASSERT_EQ(Cli(dir, script).status, 0);
+  auto r = Cli(dir, "show cleanup; dump CheckBox21 CheckBox26 CheckBox27 loHidden loAll");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (auto expected : {R"("CheckBox21":{"kind":"checkbox","caption":"Internet Explorer typed URLs","checked":true)",
+                        R"("CheckBox26":{"kind":"checkbox","caption":"MRU lists for all open and save dialogs","checked":false)",
+                        R"("CheckBox27":{"kind":"checkbox","caption":"List of recent opened docs and folders","checked":true)",
+                        R"("loHidden":{"kind":"menuitem","caption":"Show &Hidden softwares","checked":true)",
+                        R"("loAll":{"kind":"menuitem","caption":"Show softwares for &All users","checked":true)"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+
+  const Snapshot before(dir);
+  ASSERT_EQ(before.files.size(), 4u);
+  r = Cli(dir, script + "; click loHidden");  // back to how the run found it
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(kSuccess) + "\n");
+  EXPECT_TRUE(Snapshot(dir) == before);
 }
 
 TEST(VeltrixCli, DryLaunchOnlyReportsWhatTheShellWasAskedToOpen) {

@@ -3,6 +3,8 @@
 // picture of the window: scripts/screenshot.sh runs it under Xvfb so anyone
 // can look at the window without a desktop.
 //   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN]
+// With VELTRIX_SCREENSHOT_ROWS=N the machine's lists (start-up entries,
+// installed programs, application paths) hold N entries each.
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -13,6 +15,7 @@
 
 #include "gui/machine_host.h"
 #include "pages/page_table.h"
+#include "screenshot_seed.h"
 #include "platform/machine/machine_platform.h"
 #include "platform/registry/registry_text.h"
 #include "support/temp_folder.h"
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
     machine->Registry()
         .Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
         ->SetValue("SkinFile", RegValue{veltrix::registry::ValueType::Sz, veltrix::registry::EncodeRegString(skin)});
+    if (const char* rows = std::getenv("VELTRIX_SCREENSHOT_ROWS")) veltrix::testing::SeedUtilityLists(*machine, std::atoi(rows));
     return machine;
   };
   veltrix::gui::MachineHost host(nullptr, options);

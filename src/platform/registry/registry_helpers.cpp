@@ -1,5 +1,7 @@
 #include "platform/registry/registry_helpers.h"
 
+#include "platform/registry/registry_text.h"
+
 namespace veltrix::registry {
 
 bool ReadPolicyFlag(RegistrySession& reg, std::string_view path, std::string_view name) {
@@ -20,6 +22,23 @@ std::string ReadRegString(RegistrySession& reg, std::string_view path, std::stri
 
 bool ReadFlagValue(RegistrySession& reg, std::string_view name) {
   return reg.ValueExists(name) ? reg.ReadBool(name) : false;
+}
+
+std::string UserThousandSeparator(RegistrySession& reg) {
+  std::string separator = ",";
+  if (!reg.OpenKey("\\Control Panel\\International", false)) return separator;
+  const auto value = reg.ReadValue("sThousand");
+  reg.CloseKey();
+  if (value && (value->type == ValueType::Sz || value->type == ValueType::ExpandSz)) separator = DecodeRegString(value->data);
+  return separator;
+}
+
+void WriteCommandString(RegistrySession& reg, std::string_view name, std::string_view text) {
+  if (text.find('%') != std::string_view::npos) {
+    reg.WriteExpandString(name, text);
+  } else {
+    reg.WriteString(name, text);
+  }
 }
 
 void WriteRegStrings(RegistrySession& reg, std::string_view path, bool can_create,

@@ -16,6 +16,25 @@ bool ReadPolicyFlag(RegistrySession& reg, std::string_view path, std::string_vie
 std::string ReadRegString(RegistrySession& reg, std::string_view path, std::string_view name);
 // On the key already open: false when the value is missing.
 bool ReadFlagValue(RegistrySession& reg, std::string_view name);
+// The user's thousands separator ("sThousand" of the current user's
+// international settings); "," when it is not set as text. Needs RootKey
+// HKEY_CURRENT_USER; leaves no key open.
+std::string UserThousandSeparator(RegistrySession& reg);
+// On the key already open: text holding a "%" reference as REG_EXPAND_SZ,
+// other text as REG_SZ.
+void WriteCommandString(RegistrySession& reg, std::string_view name, std::string_view text);
+// Runs `body` on the key just opened and closes the key afterwards, also
+// when `body` raises (the error goes on to the caller).
+template <class F>
+void UsingOpenKey(RegistrySession& reg, F&& body) {
+  try {
+    body();
+  } catch (...) {
+    reg.CloseKey();
+    throw;
+  }
+  reg.CloseKey();
+}
 // Writes names[i] = values[i] in order into one key; writes nothing and
 // reports nothing when the key does not open.
 void WriteRegStrings(RegistrySession& reg, std::string_view path, bool can_create,
