@@ -133,13 +133,15 @@ struct HandingOverBackend : registry::MemoryBackend {
 
 TEST(ScriptNotice, TheRegistrysNoticeIsOneEventAndApplyHandsOverOnce) {
   HandingOverBackend backend;
+  backend.Create(Root::CurrentUser, kDesktop)
+      ->SetValue("MenuShowDelay", {registry::ValueType::Sz, registry::EncodeRegString("400")});
   registry::RegistrySession reg{backend};
   ui::QueuedDialogs dialogs;
   platform::Platform platform{&backend, nullptr, nullptr, nullptr, nullptr, "C:\\Program Files\\Veltrix"};
   app::FormModel form{reg, dialogs, platform};
   std::ostringstream out;
   app::ScriptRunner runner{form, dialogs, out};
-  runner.Run(app::ParseScript("show misc; show about; show misc", true));
+  runner.Run(app::ParseScript("show misc; show 1; show misc", true));
   EXPECT_EQ(out.str(), "{\"event\":\"notice\",\"text\":\"Wine is running on this prefix.\"}\n");
   backend.calls.clear();
   runner.Run(app::ParseScript("command apply", true));
