@@ -172,7 +172,13 @@ void FormModel::LoadPage(PageId id) {
     if (state.page == id) EnablePageCommands(state.defaults, state.refresh, state.apply);
   }
   reg_.Backend().Refresh();  // a page never shows values older than the registry's files
+  PassOnNotice();
   if (auto* page = PageOf(id)) page->Load();
+}
+
+void FormModel::PassOnNotice() {
+  const std::string notice = reg_.Backend().TakeNotice();
+  if (!notice.empty() && OnNotice) OnNotice(notice);
 }
 
 void FormModel::ApplyPage(PageId id) {
@@ -218,7 +224,15 @@ bool FormModel::PreviewKey(const std::string& key) {
 
 void FormModel::ApplySequence() {
   apply_error_text_.clear();
+  // The page's changes go out as one step at its end (one import into a
+  // running Wine rather than one per key).
+  struct Deferred {
+    registry::RegistryBackend& backend;
+    explicit Deferred(registry::RegistryBackend& b) : backend(b) { backend.DeferFlushes(true); }
+    ~Deferred() { backend.DeferFlushes(false); }
+  };
   try {
+    Deferred deferred(reg_.Backend());
     ApplyPage(current_page_id_);
   } catch (const registry::ERegistryException& e) {
     apply_error_text_ = std::string(kRegistryWriteError) + e.what();
@@ -228,6 +242,12 @@ void FormModel::ApplySequence() {
     } catch (const registry::ERegistryException&) {
     }
   }
+  try {
+    reg_.Backend().Flush();
+  } catch (const registry::ERegistryException& e) {
+    if (apply_error_text_.empty()) apply_error_text_ = std::string(kRegistryWriteError) + e.what();
+  }
+  PassOnNotice();
   if (!apply_error_text_.empty()) {
     ui::ShowMessageBox(dialogs_, apply_error_text_, ui::MessageKind::Error, ui::MessageButtons::Ok);
   } else {

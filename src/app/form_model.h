@@ -70,6 +70,9 @@ class FormModel : public pages::PageHost {
   // Asked of the front end: close the window (Exit), bring it back from the tray.
   std::function<void()> OnCloseRequest;
   std::function<void()> OnRestoreRequest;
+  // A remark from the registry about where changes go (a running Wine takes
+  // them), for the window's status line or the CLI's events; said once.
+  std::function<void(const std::string&)> OnNotice;
 
   // The application-wide handler: an exception escaping an event is shown as
   // an error message with an OK button, and the program carries on.
@@ -78,6 +81,7 @@ class FormModel : public pages::PageHost {
  private:
   void PageShown(pages::PageId id);  // the page-show handler
   void ApplySequence();
+  void PassOnNotice();
   void RefreshCommand();
   void HelpCommand();
   void ShowSheetOf(pages::PageId id);

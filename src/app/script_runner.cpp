@@ -165,6 +165,7 @@ std::vector<Statement> ParseScript(std::string_view script, bool semicolons) {
 
 ScriptRunner::ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, std::ostream& out)
     : form_(form), dialogs_(dialogs), out_(out) {
+  form_.OnNotice = [this](const std::string& text) { Line(JsonObject().Add("event", "notice").Add("text", text).Str()); };
   dialogs_.on_message = [this](const ui::MessageRecord& m) {
     Line(JsonObject()
              .Add("event", "message")
@@ -191,6 +192,8 @@ ScriptRunner::ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, std::ost
     Line(o.Str());
   };
 }
+
+ScriptRunner::~ScriptRunner() { form_.OnNotice = nullptr; }
 
 void ScriptRunner::Line(const std::string& json) { out_ << json << '\n'; }
 

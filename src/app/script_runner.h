@@ -39,6 +39,9 @@ class ScriptRunner {
  public:
   // Reports dialogs as they are shown; the runner owns the queues' listeners.
   ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, std::ostream& out);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   // Raises ScriptError for an unknown page or control, a statement that does
   // not apply to the control's kind, or a value of the wrong form.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -123,6 +124,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   });
   form_.OnCloseRequest = [this] { close(); };
   form_.OnRestoreRequest = [this] { RestoreFromTray(); };
+  form_.OnNotice = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); };
 
   for (const Centred& c : kCentred) {
     if (auto* widget = findChild<QWidget*>(c.name); widget && widget->parentWidget())
@@ -140,6 +142,7 @@ MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   form_.OnCloseRequest = nullptr;
   form_.OnRestoreRequest = nullptr;
+  form_.OnNotice = nullptr;
 }
 
 QAction* MainWindow::Action(std::string_view name, const QString& shortcut) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "app/form_harness.h"
 
@@ -118,6 +119,36 @@ TEST_F(ScriptTest, LaunchesAreReportedAndOnlyReportedWhenDry) {
   h.platform.shell = &live;
   Run("command help");
   EXPECT_EQ(h.dialogs.messages.back().kind, ui::MessageKind::Error);  // nothing can start it here
+}
+
+// A registry whose changes go to another program: it says so once, and an
+// Apply hands the page's changes over in one step at its end.
+struct HandingOverBackend : registry::MemoryBackend {
+  std::string notice = "Wine is running on this prefix.";
+  std::vector<std::string> calls;
+  std::string TakeNotice() override { return std::exchange(notice, std::string()); }
+  void DeferFlushes(bool on) override { calls.push_back(on ? "defer" : "undefer"); }
+  void Flush() override { calls.push_back("flush"); }
+};
+
+TEST(ScriptNotice, TheRegistrysNoticeIsOneEventAndApplyHandsOverOnce) {
+  HandingOverBackend backend;
+  backend.Create(Root::CurrentUser, kDesktop)
+      ->SetValue("MenuShowDelay", {registry::ValueType::Sz, registry::EncodeRegString("400")});
+  registry::RegistrySession reg{backend};
+  ui::QueuedDialogs dialogs;
+  platform::Platform platform{&backend, nullptr, nullptr, nullptr, nullptr, "C:\\Program Files\\Veltrix"};
+  app::FormModel form{reg, dialogs, platform};
+  std::ostringstream out;
+  app::ScriptRunner runner{form, dialogs, out};
+  runner.Run(app::ParseScript("show misc; show 1; show misc", true));
+  EXPECT_EQ(out.str(), "{\"event\":\"notice\",\"text\":\"Wine is running on this prefix.\"}\n");
+  backend.calls.clear();
+  runner.Run(app::ParseScript("command apply", true));
+  ASSERT_GE(backend.calls.size(), 3u);
+  EXPECT_EQ(backend.calls.front(), "defer");
+  EXPECT_EQ(std::vector<std::string>(backend.calls.end() - 2, backend.calls.end()),
+            (std::vector<std::string>{"undefer", "flush"}));
 }
 
 TEST(ParseScript, SplitsStatementsAndKeepsTextToTheEndOfTheLine) {

@@ -59,6 +59,8 @@ class HiveFile {
   // True when something must be saved.
   bool Dirty() const { return dirty_; }
   void MarkChanged() { dirty_ = true; }
+  // Nothing is left to save: another program (a running Wine) took the changes.
+  void MarkTaken() { dirty_ = false; }
   // True when the file on disk is no longer the one read or last saved.
   bool ChangedOnDisk() const { return IdentityOf(path_) != identity_; }
   // The file as it would be saved now.

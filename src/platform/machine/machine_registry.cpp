@@ -1,10 +1,13 @@
 #include "platform/machine/machine_registry.h"
 
 #include <system_error>
+#include <utility>
 
 #include "platform/machine/hardware_facts.h"
 #include "platform/machine/hive_disk.h"
 #include "platform/machine/hive_lock.h"
+#include "platform/machine/reg_patch.h"
+#include "platform/machine/wine_import.h"
 #include "platform/machine/wine_server.h"
 #include "platform/registry/registry_text.h"
 
@@ -25,12 +28,17 @@ constexpr int kMaxLinkHops = 16;
 struct HiveFileInfo {
   const char* file;
   const char* relative_to;  // for a hive made anew; the user's SID is appended to "REGISTRY\User"
+  const char* root;         // the hive's place in a registry patch
 };
 constexpr HiveFileInfo kHiveFiles[] = {
-    {"system.reg", "REGISTRY\\Machine"},
-    {"user.reg", "REGISTRY\\User\\"},
-    {"userdef.reg", "REGISTRY\\User\\.Default"},
+    {"system.reg", "REGISTRY\\Machine", "HKEY_LOCAL_MACHINE"},
+    {"user.reg", "REGISTRY\\User\\", "HKEY_CURRENT_USER"},
+    {"userdef.reg", "REGISTRY\\User\\.Default", "HKEY_USERS\\.Default"},
 };
+
+constexpr const char* kWineTakesChanges =
+    "Wine is running on this prefix. Veltrix hands its changes to Wine, and Wine saves its own changes to the "
+    "registry files a little later, so a page may not show them yet.";
 
 }  // namespace
 
@@ -74,7 +82,7 @@ class MachineKey : public BackendKey {
     // The same type and data again changes nothing: the key keeps its time
     // and the hive stays clean, so a run that changes nothing writes nothing.
     if (const HiveValue* old = hive_->file->FindValue(*key, name); old && old->value == value) return true;
-    if (!key->is_volatile) owner_.RefuseWhileWineRuns();
+    if (!key->is_volatile) owner_.RefuseWhenWineBlocks();
     hive_->file->SetValue(*key, name, value);
     if (!key->is_volatile) hive_->journal.Record({HiveOp::kSetValue, path_, std::string(name), value});
     return true;
@@ -82,7 +90,7 @@ class MachineKey : public BackendKey {
   bool DeleteValue(std::string_view name) override {
     HiveKey* key = Node();
     if (!key || !writable_) return false;
-    if (!key->is_volatile && owner_.WineRuns()) return false;
+    if (!key->is_volatile && owner_.WineBlocks()) return false;
     if (!hive_->file->DeleteValue(*key, name)) return false;
     if (!key->is_volatile) hive_->journal.Record({HiveOp::kDeleteValue, path_, std::string(name), {}});
     return true;
@@ -244,8 +252,10 @@ MachineRegistry::Place MachineRegistry::Walk(HiveId id, const std::vector<std::s
 
 bool MachineRegistry::WineRuns() const { return WineServerRunning(prefix_); }
 
-void MachineRegistry::RefuseWhileWineRuns() const {
-  if (!WineRuns()) return;
+bool MachineRegistry::WineBlocks() const { return WineRuns() && !FindRunningWine(prefix_); }
+
+void MachineRegistry::RefuseWhenWineBlocks() const {
+  if (!WineBlocks()) return;
   throw ERegistryException("Wine is running on this prefix (" + prefix_.string() +
                            "), so Veltrix writes nothing to it. Close its programs or run 'wineserver -k' first.");
 }
@@ -272,7 +282,7 @@ std::unique_ptr<BackendKey> MachineRegistry::Create(Root root, std::string_view 
   // Opening a key that exists changes nothing (its writes are refused one
   // by one), so pages can still be read while Wine runs.
   if (!p.key) {
-    RefuseWhileWineRuns();
+    RefuseWhenWineBlocks();
     hops = 0;
     p = Walk(m->hive, m->parts, true, true, nullptr, hops);
     if (!p.key || !p.hive->writable) return nullptr;
@@ -294,7 +304,9 @@ bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path) {
   if (!parent.hive->writable) return false;
   HiveKey* key = parent.hive->file->FindChild(*parent.key, m->parts.back());
   if (!key || !key->children.empty()) return false;
-  if (!key->is_volatile && WineRuns()) return false;
+  if (!key->is_volatile && WineBlocks()) return false;
+  // Wine's import deletes a link key's target with it: not while Wine runs.
+  if (key->link && WineRuns()) return false;
   std::vector<std::string> key_path = KeyPathOf(*key);
   const bool is_volatile = key->is_volatile;
   if (!parent.hive->file->RemoveKey(*key)) return false;
@@ -311,7 +323,10 @@ void MachineRegistry::Flush() {
   bool any = false;
   for (const auto& h : hives_) any = any || h.file->Dirty();
   if (!any) return;
-  RefuseWhileWineRuns();
+  if (WineRuns()) {
+    HandToWine();
+    return;
+  }
   HiveLock lock(prefix_);
   std::optional<std::string> first_error;
   for (auto& h : hives_) {
@@ -324,6 +339,51 @@ void MachineRegistry::Flush() {
   if (first_error) throw ERegistryException(*first_error);
 }
 
+void MachineRegistry::HandToWine() {
+  const auto wine = FindRunningWine(prefix_);
+  if (!wine) RefuseWhenWineBlocks();
+  if (!wine || defer_flushes_) return;
+  std::vector<PatchPart> parts;
+  for (int i = 0; i < kHiveCount; ++i) {
+    if (!hives_[i].journal.Empty()) parts.push_back({kHiveFiles[i].root, &hives_[i].journal.Ops()});
+  }
+  if (!parts.empty()) {
+    try {
+      ImportIntoRunningWine(prefix_, *wine, BuildRegPatch(parts));
+    } catch (const ERegistryException&) {
+      DropUnsavedChanges();
+      throw;
+    }
+  }
+  for (auto& h : hives_) {
+    h.journal.Clear();
+    h.file->MarkTaken();
+  }
+  NoteWineRuns(true);
+}
+
+// Changes Wine refused are reported once and not kept: the session shows the
+// registry as Wine has it, and the page still holds what the user entered,
+// so Apply can simply be tried again.
+void MachineRegistry::DropUnsavedChanges() {
+  for (auto& h : hives_) {
+    if (!h.file->Dirty()) continue;
+    h.journal.Clear();
+    try {
+      Reload(h);
+    } catch (const ERegistryException&) {
+      h.file->MarkTaken();  // unreadable now: nothing of ours is left to save
+    }
+  }
+}
+
+void MachineRegistry::NoteWineRuns(bool runs) {
+  if (runs && !wine_noted_) notice_ = kWineTakesChanges;
+  wine_noted_ = runs;
+}
+
+std::string MachineRegistry::TakeNotice() { return std::exchange(notice_, std::string()); }
+
 void MachineRegistry::SaveHive(Hive& hive) {
   if (!hive.file->Dirty()) return;
   if (hive.file->ChangedOnDisk()) Reload(hive);
@@ -332,6 +392,7 @@ void MachineRegistry::SaveHive(Hive& hive) {
 }
 
 void MachineRegistry::Refresh() {
+  NoteWineRuns(WineRuns() && FindRunningWine(prefix_));
   for (auto& h : hives_) {
     if (!h.file->ChangedOnDisk()) continue;
     try {

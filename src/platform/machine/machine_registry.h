@@ -32,10 +32,14 @@ class MachineRegistry : public registry::RegistryBackend {
   // Saves every changed hive (temporary file, flush, rename, flush folder)
   // under the prefix's lock. A hive another program rewrote meanwhile is read
   // anew and this session's changes are replayed on it before it is saved.
-  // Refuses while Wine runs on the prefix.
+  // While Wine runs on the prefix, no hive file is written: the changes go
+  // to that Wine, which saves them itself (see wine_import.h); without a
+  // Wine that can take them they are refused.
   void Flush() override;
   // Reads anew every hive that changed on disk, keeping unsaved changes.
   void Refresh() override;
+  void DeferFlushes(bool on) override { defer_flushes_ = on; }
+  std::string TakeNotice() override;
   // Writes all three hives, changed or not: a new machine gets every file.
   void FlushAll();
 
@@ -69,9 +73,19 @@ class MachineRegistry : public registry::RegistryBackend {
   // `follow_last`); `through_link` tells whether a link led on the way.
   Place Walk(HiveId hive, const std::vector<std::string>& parts, bool create, bool follow_last, bool* through_link,
              int& hops);
-  // Raises the "Wine is running" refusal when a wineserver serves the prefix.
-  void RefuseWhileWineRuns() const;
+  // A wineserver serves the prefix; it blocks writing when no Wine that can
+  // take our changes is found beside it.
   bool WineRuns() const;
+  bool WineBlocks() const;
+  // Raises the "Wine is running" refusal when Wine blocks writing.
+  void RefuseWhenWineBlocks() const;
+  // Imports every hive's journal into the running Wine (unless deferred).
+  void HandToWine();
+  // After Wine refused them: the session's changes are dropped and every
+  // changed hive is read again as it is on disk.
+  void DropUnsavedChanges();
+  // The user hears once that a running Wine takes the changes.
+  void NoteWineRuns(bool runs);
   void FillHardwareKeys();
   // Replaces the hive by its file as it is now, with the journal replayed on
   // it. Throws registry::ERegistryException when the file cannot be read;
@@ -83,6 +97,9 @@ class MachineRegistry : public registry::RegistryBackend {
   std::filesystem::path prefix_;
   std::string user_sid_;
   Hive hives_[kHiveCount];
+  bool defer_flushes_ = false;
+  bool wine_noted_ = false;
+  std::string notice_;
   friend class MachineKey;
 };
 

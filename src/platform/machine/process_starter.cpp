@@ -12,7 +12,6 @@
 extern char** environ;
 
 namespace veltrix::machine {
-namespace {
 
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides) {
   std::vector<std::string> env;
@@ -26,6 +25,8 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overr
   env.insert(env.end(), overrides.begin(), overrides.end());
   return env;
 }
+
+namespace {
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;

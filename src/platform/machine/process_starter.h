@@ -12,6 +12,9 @@ struct ProcessCommand {
   bool operator==(const ProcessCommand&) const = default;
 };
 
+// Our environment with `overrides` ("NAME=value") added or put in place.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides);
+
 class ProcessStarter {
  public:
   virtual ~ProcessStarter() = default;

@@ -50,6 +50,12 @@ class RegistryBackend {
   // Picks up what other programs changed since it was read (a page calls it
   // before it shows values); changes not yet saved are kept. Never throws.
   virtual void Refresh() {}
+  // While on, Flush may gather changes and make them durable together at the
+  // first Flush after it is switched off (an Apply as one step: handing
+  // changes to another program costs a process start each time).
+  virtual void DeferFlushes(bool /*on*/) {}
+  // A remark for the user about where the changes go, once; empty when none.
+  virtual std::string TakeNotice() { return {}; }
 };
 
 }  // namespace veltrix::registry

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +52,23 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+bool HaveWine() {
+  return ::access(kWine64, X_OK) == 0 && std::system("command -v wineboot >/dev/null && command -v wineserver >/dev/null") == 0;
+}
+
+std::string RunWine(const fs::path& prefix, const std::string& command) {
+  const std::string full = "WINEPREFIX='" + prefix.string() +
+                           "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY= " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(full.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    ::pclose(p);
+  }
+  std::erase(out, '\r');
+  return out;
 }
 
 }  // namespace veltrix::testing

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-
 #include "machine/registry/machine_test_support.h"
 #include "platform/machine/machine_registry.h"
 #include "platform/machine/wine_server.h"
@@ -18,27 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using registry::RegistrySession;
 using registry::Root;
-
-constexpr const char* kWine64 = "/usr/lib/wine/wine64";
-
-bool HaveWine() {
-  return ::access(kWine64, X_OK) == 0 && std::system("command -v wineboot >/dev/null && command -v wineserver >/dev/null") == 0;
-}
-
-// Runs a shell command in the prefix's Wine environment; returns its output
-// without carriage returns.
-std::string RunWine(const fs::path& prefix, const std::string& command) {
-  const std::string full = "WINEPREFIX='" + prefix.string() +
-                           "' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + command + " 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(full.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    ::pclose(p);
-  }
-  std::erase(out, '\r');
-  return out;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
