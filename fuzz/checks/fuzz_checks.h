@@ -27,6 +27,8 @@ void CheckHiveWriter(std::string_view bytes);
 void CheckPeIcons(std::string_view bytes);
 // An .ico file, and a single icon image (device-independent bitmap or PNG).
 void CheckIcoFile(std::string_view bytes);
+// A BMP file, and the logo the System page makes of it.
+void CheckBmpFile(std::string_view bytes);
 // A shortcut's target.
 void CheckShellLink(std::string_view bytes);
 // An INI document: parsing what it serializes gives the same document.

@@ -1,8 +1,10 @@
 #include "checks/fuzz_checks.h"
+#include "pages/tweaks/system_page.h"
 #include "platform/machine/byte_view.h"
 #include "platform/machine/icon_decode.h"
 #include "platform/machine/pe_icons.h"
 #include "platform/machine/pe_resources.h"
+#include "routines/bitmap.h"
 
 namespace veltrix::fuzz {
 
@@ -46,6 +48,35 @@ void CheckIcoFile(std::string_view bytes) {
   try {
     RequireSane(machine::DecodeBestIcon(machine::ReadIcoDirectory(file)));
   } catch (const machine::MalformedData&) {
+  }
+}
+
+void CheckBmpFile(std::string_view bytes) {
+  routines::Bitmap bitmap;
+  try {
+    bitmap = routines::DecodeBmp(bytes);
+  } catch (const routines::BitmapError&) {
+    return;  // refused with the message the page shows: fine
+  }
+  const auto pixels = static_cast<std::int64_t>(bitmap.width) * bitmap.height;
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > routines::kMaxBitmapSide ||
+      bitmap.height > routines::kMaxBitmapSide || pixels > routines::kMaxBitmapPixels ||
+      bitmap.argb.size() != static_cast<std::size_t>(pixels)) {
+    throw CheckFailed("a bitmap of " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) + " with " +
+                      std::to_string(bitmap.argb.size()) + " pixels");
+  }
+  // What the System page does with a logo: shrink it and save it as a plain
+  // BMP, which must read back as the same colours, opaque.
+  const routines::Bitmap logo = routines::StretchBitmap(bitmap, pages::kOemLogoWidth, pages::kOemLogoHeight);
+  routines::Bitmap again;
+  try {
+    again = routines::DecodeBmp(routines::EncodeBmp(logo));
+  } catch (const routines::BitmapError&) {
+    throw CheckFailed("a saved logo does not read back");
+  }
+  if (again.width != logo.width || again.height != logo.height) throw CheckFailed("a saved logo changes its size");
+  for (std::size_t i = 0; i < logo.argb.size(); ++i) {
+    if (again.argb[i] != (logo.argb[i] | 0xFF000000u)) throw CheckFailed("a saved logo changes its colours");
   }
 }
 

@@ -79,7 +79,12 @@ void FillDriveLists(FormModel& form, platform::System* system) {
 void FillScreenFonts(FormModel& form, platform::System* system) {
   ui::Control* combo = form.Controls().Find(kFontCombo);
   if (!combo || !system) return;
-  for (std::string& name : system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
+  // Listing the fonts starts the font library: done when the list is first looked at.
+  combo->SetItemsSource([system] {
+    std::vector<ui::ListItem> rows;
+    for (std::string& name : system->ScreenFonts()) rows.push_back(ui::ListItem{std::move(name), {}, false});
+    return rows;
+  });
 }
 
 // ---- Preferences and skin

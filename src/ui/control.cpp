@@ -100,16 +100,17 @@ void Control::SetRange(std::int32_t min, std::int32_t max) {
 
 std::vector<std::string> Control::ItemCaptions() const {
   std::vector<std::string> out;
-  out.reserve(items_.size());
-  for (const auto& item : items_) out.push_back(item.caption);
+  out.reserve(Rows().size());
+  for (const auto& item : Rows()) out.push_back(item.caption);
   return out;
 }
 
 void Control::SetItems(std::vector<ListItem> items) {
-  if (items == items_) return;
-  items_ = std::move(items);
+  items_source_ = nullptr;  // replaced before anyone looked
+  if (items == Rows()) return;
+  Rows() = std::move(items);
   Notify(Property::Items);
-  if (item_index_ >= static_cast<int>(items_.size())) SetItemIndex(-1);
+  if (item_index_ >= static_cast<int>(Rows().size())) SetItemIndex(-1);
 }
 
 void Control::SetItemCaptions(const std::vector<std::string>& captions) {
@@ -120,35 +121,35 @@ void Control::SetItemCaptions(const std::vector<std::string>& captions) {
 }
 
 void Control::AddItem(ListItem item) {
-  items_.push_back(std::move(item));
+  Rows().push_back(std::move(item));
   Notify(Property::Items);
 }
 
 void Control::AppendItems(std::vector<ListItem> items) {
   if (items.empty()) return;
-  items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  Rows().insert(Rows().end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
   Notify(Property::ItemsAppended);
 }
 
 void Control::RemoveItems(std::vector<int> indexes) {
   std::sort(indexes.begin(), indexes.end());
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-  std::erase_if(indexes, [this](int i) { return i < 0 || i >= static_cast<int>(items_.size()); });
+  std::erase_if(indexes, [this](int i) { return i < 0 || i >= static_cast<int>(Rows().size()); });
   if (indexes.empty()) return;
   int new_index = item_index_;
   std::size_t out = 0;
   std::size_t next = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
+  for (std::size_t i = 0; i < Rows().size(); ++i) {
     if (next < indexes.size() && indexes[next] == static_cast<int>(i)) {
       if (static_cast<int>(i) == item_index_) new_index = -1;
       ++next;
       continue;
     }
     if (static_cast<int>(i) == item_index_) new_index = static_cast<int>(out);
-    if (out != i) items_[out] = std::move(items_[i]);
+    if (out != i) Rows()[out] = std::move(Rows()[i]);
     ++out;
   }
-  items_.resize(out);
+  Rows().resize(out);
   Notify(Property::Items);
   // The focus follows its row; that is no user's change, so no event.
   if (new_index != item_index_) {
@@ -159,9 +160,22 @@ void Control::RemoveItems(std::vector<int> indexes) {
 
 void Control::ClearItems() { SetItems({}); }
 
+void Control::SetItemsSource(std::function<std::vector<ListItem>()> source) { items_source_ = std::move(source); }
+
+std::vector<ListItem>& Control::Rows() const {
+  if (items_source_) {
+    // Taken out first: making the rows may look at the list again.
+    const auto source = std::move(items_source_);
+    items_source_ = nullptr;
+    std::vector<ListItem> rows = source();
+    items_.insert(items_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
+  return items_;
+}
+
 void Control::SetItemChecked(int index, bool checked) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return;
-  auto& item = items_[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(Rows().size())) return;
+  auto& item = Rows()[static_cast<std::size_t>(index)];
   if (item.checked == checked) return;
   item.checked = checked;
   Notify(Property::Items);
@@ -169,16 +183,16 @@ void Control::SetItemChecked(int index, bool checked) {
 }
 
 void Control::SetItemCaption(int index, std::string caption) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return;
-  auto& item = items_[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(Rows().size())) return;
+  auto& item = Rows()[static_cast<std::size_t>(index)];
   if (item.caption == caption) return;
   item.caption = std::move(caption);
   Notify(Property::Items);
 }
 
 void Control::SetItemSelected(int index, bool selected) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return;
-  auto& item = items_[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(Rows().size())) return;
+  auto& item = Rows()[static_cast<std::size_t>(index)];
   item.selected = selected;
 }
 
@@ -195,12 +209,12 @@ void Control::SetHeaderImage(int column, int image) {
 }
 
 void Control::SetItemIndex(int index) {
-  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  if (index < -1 || index >= static_cast<int>(Rows().size())) index = -1;
   if (index == item_index_) return;
   item_index_ = index;
   Notify(Property::ItemIndex);
-  if (kind_ == ControlKind::ComboBox && index >= 0 && text_ != items_[static_cast<std::size_t>(index)].caption) {
-    text_ = items_[static_cast<std::size_t>(index)].caption;
+  if (kind_ == ControlKind::ComboBox && index >= 0 && text_ != Rows()[static_cast<std::size_t>(index)].caption) {
+    text_ = Rows()[static_cast<std::size_t>(index)].caption;
     Notify(Property::Text);
   }
   Raise(OnChange);
@@ -287,7 +301,7 @@ void Control::HeaderClick(int column) {
 
 void Control::EditItem(int index, std::string text) {
   registry_.RunEvent([&] {
-    if (!enabled_ || index < 0 || index >= static_cast<int>(items_.size())) return;
+    if (!enabled_ || index < 0 || index >= static_cast<int>(Rows().size())) return;
     if (OnEdited) OnEdited(index, text);
     SetItemCaption(index, std::move(text));
   });

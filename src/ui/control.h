@@ -129,7 +129,7 @@ class Control {
   // Also clamps the current value into the new range.
   void SetRange(std::int32_t min, std::int32_t max);
 
-  const std::vector<ListItem>& Items() const { return items_; }
+  const std::vector<ListItem>& Items() const { return Rows(); }
   std::vector<std::string> ItemCaptions() const;
   void SetItems(std::vector<ListItem> items);  // keeps the item index when still valid, else -1
   void SetItemCaptions(const std::vector<std::string>& captions);
@@ -141,6 +141,10 @@ class Control {
   // the item index follows its row or becomes -1 when its row went.
   void RemoveItems(std::vector<int> indexes);
   void ClearItems();
+  // Rows made only when the list is first looked at, appended to the rows
+  // there are then: a list whose making is costly (the installed fonts)
+  // costs nothing to a run that never looks at it.
+  void SetItemsSource(std::function<std::vector<ListItem>()> source);
   // A row's check mark; raises OnItemChecked(index). Out-of-range indexes are ignored.
   void SetItemChecked(int index, bool checked);
   void SetItemCaption(int index, std::string caption);
@@ -217,6 +221,7 @@ class Control {
 
  private:
   void Notify(Property property);
+  std::vector<ListItem>& Rows() const;  // the rows, made from the source first
   void Raise(const std::function<void()>& handler);
 
   ControlRegistry& registry_;
@@ -229,7 +234,8 @@ class Control {
   std::int32_t value_ = 0;
   std::int32_t min_ = 0;
   std::int32_t max_ = 0;
-  std::vector<ListItem> items_;
+  mutable std::vector<ListItem> items_;
+  mutable std::function<std::vector<ListItem>()> items_source_;
   std::vector<int> header_images_;
   int item_index_ = -1;
   bool enabled_ = true;

@@ -22,6 +22,7 @@ struct Program {
 constexpr Program kPrograms[] = {
     {"hive_reader", CheckHiveReader}, {"hive_writer", CheckHiveWriter}, {"pe_icons", CheckPeIcons},
     {"ico_file", CheckIcoFile},       {"shell_link", CheckShellLink},   {"ini_file", CheckIniFile},
+    {"bmp_file", CheckBmpFile},
 };
 
 std::string ReadAll(const fs::path& path) {
