@@ -121,10 +121,10 @@ void PushFont(const ui::Control& c, QWidget* w) {
 
 }  // namespace
 
-// A row whose file has no icon shows an empty one of the same size, so its
-// text lines up with the rows that have one.
-QIcon Binder::RowIcon(const ui::IconRef& ref, const QIcon& blank) {
-  const QIcon icon = icons_.Icon(ref);
+// In a list with icons, a row without one (none named, or none found)
+// shows an empty one of the same size, so its text lines up with the others.
+QIcon Binder::RowIcon(const std::optional<ui::IconRef>& ref, const QIcon& blank) {
+  const QIcon icon = ref ? icons_.Icon(*ref) : QIcon();
   return icon.isNull() ? blank : icon;
 }
 
@@ -165,7 +165,7 @@ void Binder::PushItems(const ui::Control& c, QObject* o) {
     const QIcon blank = BlankIconFor(c, list->iconSize());
     for (const auto& item : c.Items()) {
       auto* row = new QListWidgetItem(Q(item.caption), list);
-      if (item.icon) row->setIcon(RowIcon(*item.icon, blank));
+      row->setIcon(RowIcon(item.icon, blank));
       if (checks) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
@@ -183,7 +183,7 @@ void Binder::PushItems(const ui::Control& c, QObject* o) {
       for (const auto& sub : item.sub_items) columns << Q(sub);
       auto* row = new QTreeWidgetItem(tree, columns);
       for (int i = 1; i < columns.size(); ++i) row->setToolTip(i, columns[i]);  // a value cut off by its column
-      if (item.icon) row->setIcon(0, RowIcon(*item.icon, blank));
+      row->setIcon(0, RowIcon(item.icon, blank));
       if (checks) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
