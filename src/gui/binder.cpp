@@ -140,6 +140,12 @@ QIcon BlankIconFor(const ui::Control& c, QSize size) {
 }  // namespace
 
 void Binder::PushItems(const ui::Control& c, QObject* o) {
+  icons_.BeginBatch();
+  PushItemsOf(c, o);
+  icons_.EndBatch();
+}
+
+void Binder::PushItemsOf(const ui::Control& c, QObject* o) {
   const auto& items = c.Items();
   if (const auto radios = RadioItems(c, o); !radios.isEmpty()) {
     for (int i = 0; i < radios.size() && i < static_cast<int>(items.size()); ++i)
