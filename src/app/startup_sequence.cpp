@@ -192,7 +192,13 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
     hooks.show_windows_version = [system] { system->ShowWindowsVersion(); };
     hooks.fill_system_info = [system] { system->FillSystemInfoList(); };
   }
+  form.OnSkinDropped = [this](const std::string& path) {
+    PutSkinIntoEffect(path, *platform_.files, effects_);
+    SetSkinFile(path);
+  };
 }
+
+StartupSequence::~StartupSequence() { form_.OnSkinDropped = nullptr; }
 
 void StartupSequence::Guarded(const std::function<void()>& step) {
   try {
