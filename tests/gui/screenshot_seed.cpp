@@ -70,6 +70,10 @@ void SeedUtilityLists(machine::MachinePlatform& machine, int rows) {
     reg.Create(Root::LocalMachine, cv + "\\App Paths\\tool" + n + ".exe")->SetValue("", Text(program));
   }
   for (const char* key : {"Software\\ACD Systems\\ACDSee", "Software\\WinRAR"}) reg.Create(Root::CurrentUser, key);
+  // Designer XP's list of treated programs.
+  std::string treated;
+  for (int i = 0; i < rows; ++i) treated += programs[static_cast<std::size_t>(i) % programs.size()] + "\r\n";
+  if (platform::Files* files = machine.View().files) files->WriteFile(machine.View().exe_dir + "\\dxp.lst", treated);
   reg.Flush();
 }
 
