@@ -21,6 +21,7 @@
 #include "ui_misc_page.h"
 #include "ui_start_menu_page.h"
 #include "ui_startup_page.h"
+#include "ui_settings_page.h"
 #include "ui_system_page.h"
 #include "ui_uninstaller_page.h"
 
@@ -56,6 +57,7 @@ constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"startup", &Make<Ui::StartupPage>},
     {"cleanup", &Make<Ui::CleanupPage>},
     {"apppaths", &Make<Ui::AppPathsPage>},
+    {"settings", &Make<Ui::SettingsPage>},
 };
 
 }  // namespace
