@@ -10,6 +10,7 @@ packages=(
   xdg-utils
   desktop-file-utils appstream dpkg-dev help2man man-db
   hyperfine ccache
+  bc time python3
   clang libfuzzer-14-dev
 )
 missing=()

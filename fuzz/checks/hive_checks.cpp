@@ -109,7 +109,7 @@ class Input {
     const std::size_t n = Byte() % 24;
     for (std::size_t i = 0; i < n; ++i) {
       char16_t c = static_cast<char16_t>(Byte() | (Byte() << 8));
-      if (c == 0 || (for_key && c == u'\\')) c = u'_';  // a NUL at the end of a name is not written
+      if (for_key && c == u'\\') c = u'_';
       units.push_back(c);
     }
     if (for_key && units.empty()) units.push_back(u'k');

@@ -6,6 +6,7 @@
 #include "app/navigation.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
+#include "routines/routines.h"
 #include "ui/dialogs.h"
 
 namespace veltrix::app {
@@ -16,6 +17,7 @@ using namespace pages::PageIds;
 
 constexpr std::string_view kApplied = "Changes applied successfully.";
 constexpr std::string_view kRegistryWriteError = "Registry write error: ";
+constexpr std::string_view kSkinExtension = "skn";
 
 // Lists that a page's Load builds only when empty; Refresh empties them first.
 struct RefreshList {
@@ -274,6 +276,10 @@ void FormModel::HelpCommand() {
 
 void FormModel::Drop(const std::vector<std::string>& paths) {
   controls_.RunEvent([&] {
+    if (!paths.empty() && routines::HasExtension(paths.front(), kSkinExtension)) {
+      if (OnSkinDropped) OnSkinDropped(paths.front());  // the other paths are ignored
+      return;
+    }
     if (auto* page = PageOf(current_page_id_)) page->Drop(paths);
   });
 }

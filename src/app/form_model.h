@@ -62,9 +62,11 @@ class FormModel : public pages::PageHost {
   // True when the key was the window's.
   bool PreviewKey(const std::string& key);
 
-  // Paths dropped on the window go to the page shown; Wait returns once no
-  // page has work running in the background.
+  // Paths dropped on the window: a skin file dropped first changes the look
+  // on any page (OnSkinDropped); otherwise they go to the page shown. Runs as
+  // one event. Wait returns once no page has work running in the background.
   void Drop(const std::vector<std::string>& paths);
+  std::function<void(const std::string&)> OnSkinDropped;
   void Wait();
 
   // Asked of the front end: close the window (Exit), bring it back from the tray.

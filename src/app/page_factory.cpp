@@ -1,5 +1,6 @@
 #include "app/form_model.h"
 #include "pages/about_page.h"
+#include "pages/designer/designer_xp_page.h"
 #include "pages/diskclean/general_page.h"
 #include "pages/tweaks/drives_page.h"
 #include "pages/tweaks/explorer_page.h"
@@ -46,6 +47,7 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   out.emplace(pages::PageIds::StartupManager, std::make_unique<pages::StartupPage>(host));
   out.emplace(pages::PageIds::CleanupCenter, std::make_unique<pages::CleanupPage>(host));
   out.emplace(pages::PageIds::AppPaths, std::make_unique<pages::AppPathsPage>(host));
+  out.emplace(pages::PageIds::DesignerXp, std::make_unique<pages::DesignerXpPage>(host));
   out.emplace(pages::PageIds::Settings, std::make_unique<prefs::SettingsPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {

@@ -152,7 +152,12 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
     hooks.fill_system_info = [system] { system->FillSystemInfoList(); };
   }
   if (auto* settings = dynamic_cast<prefs::SettingsPage*>(form.PageOf(pages::PageIds::Settings))) settings->Connect(skin_);
+  // A dropped skin is a pick like one on the Settings page: a file that is no
+  // readable skin is refused with its message and the look stays.
+  form.OnSkinDropped = [this](const std::string& path) { PickSkin(path); };
 }
+
+StartupSequence::~StartupSequence() { form_.OnSkinDropped = nullptr; }
 
 void StartupSequence::Guarded(const std::function<void()>& step) {
   try {

@@ -91,8 +91,12 @@ void FillScreenFonts(FormModel& form, platform::System* system);
 
 class StartupSequence {
  public:
+  // A skin file dropped on the window is put into effect and becomes SkinFile.
   StartupSequence(FormModel& form, platform::Platform& platform, WindowEffects& effects,
                   FrontEnd front = FrontEnd::Window);
+  ~StartupSequence();
+  StartupSequence(const StartupSequence&) = delete;
+  StartupSequence& operator=(const StartupSequence&) = delete;
 
   StartupHooks hooks;
 

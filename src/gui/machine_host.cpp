@@ -40,6 +40,13 @@ std::unique_ptr<VeltrixApp> MachineHost::StartOn(Opened& opened) {
   auto app = VeltrixApp::Start(opened.platform, notice_, options_.dialogs, false);
   if (!app) return nullptr;
   const machine::WinPaths& paths = opened.machine->Paths();
+  auto to_machine = [&paths](const std::string& host_path) {
+    try {
+      return paths.ToWindows(host_path);
+    } catch (const std::exception&) {
+      return std::string();
+    }
+  };
   app->Dialogs().SetPathMappers(
       [&paths](const std::string& windows_path) {
         try {
@@ -48,13 +55,8 @@ std::unique_ptr<VeltrixApp> MachineHost::StartOn(Opened& opened) {
           return std::string();
         }
       },
-      [&paths](const std::string& host_path) {
-        try {
-          return paths.ToWindows(host_path);
-        } catch (const std::exception&) {
-          return std::string();
-        }
-      });
+      to_machine);
+  app->Window().SetDropPathMapper(to_machine);
   app->Window().on_closed = [this] {
     if (!ending_ && options_.on_closed) options_.on_closed();
   };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include "app/window_geometry.h"
 #include "gui/app_icon.h"
 #include "gui/binder.h"
+#include "gui/file_drop.h"
 #include "gui/page_forms.h"
 #include "ui/control.h"
 
@@ -131,6 +133,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
       widget->parentWidget()->setProperty(kCentresProperty, true);
   }
   qApp->installEventFilter(this);  // key preview, hints, and the parents of centred controls
+  new FileDropFilter(this, [this](const QStringList& paths) { DropPaths(paths); });
 
   resize(app::InitialClientWidth, app::InitialClientHeight);
   setMinimumSize(app::MinimumClientWidth, app::MinimumClientHeight);
@@ -496,6 +499,19 @@ void MainWindow::SetPageImage(std::string_view image, const platform::IconImage*
   const QImage picture = icon ? ToImage(*icon) : QImage();
   label->setPixmap(QPixmap::fromImage(picture));
   label->setVisible(!picture.isNull());
+}
+
+void MainWindow::DropPaths(const QStringList& host_paths) {
+  // The window comes to the front for what was dropped on it.
+  raise();
+  activateWindow();
+  std::vector<std::string> paths;
+  for (const QString& host_path : host_paths) {
+    std::string path = QDir::toNativeSeparators(host_path).toStdString();
+    if (drop_path_to_machine_) path = drop_path_to_machine_(host_path.toStdString());
+    if (!path.empty()) paths.push_back(std::move(path));
+  }
+  if (!paths.empty()) form_.Drop(paths);
 }
 
 void MainWindow::FinishClose() {

@@ -62,6 +62,14 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   QMenu* MachinesMenu() const { return machines_menu_; }
   void ShowMachine(const QString& title, const QString& path);
 
+  // Files dropped on the window go to the form model with their paths in the
+  // machine's form (the mapper gives "" for a path the machine cannot reach);
+  // without a mapper, host paths are Windows paths already.
+  void SetDropPathMapper(std::function<std::string(const std::string&)> to_machine) {
+    drop_path_to_machine_ = std::move(to_machine);
+  }
+  void DropPaths(const QStringList& host_paths);
+
   bool HintsActive() const { return hints_active_; }
   bool MinimizesToTray() const { return minimize_to_tray_; }
 
@@ -89,6 +97,7 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   app::FormModel& form_;
   platform::Files& files_;
   app::StartupSequence* startup_ = nullptr;
+  std::function<std::string(const std::string&)> drop_path_to_machine_;
   Binder* binder_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QToolBox* button_bar_ = nullptr;

@@ -12,6 +12,7 @@
 #include "ui_drives_page.h"
 #include "ui_app_paths_page.h"
 #include "ui_cleanup_page.h"
+#include "ui_designer_xp_page.h"
 #include "ui_explorer_page.h"
 #include "ui_icons_page.h"
 #include "ui_ie_page.h"
@@ -57,6 +58,7 @@ constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"startup", &Make<Ui::StartupPage>},
     {"cleanup", &Make<Ui::CleanupPage>},
     {"apppaths", &Make<Ui::AppPathsPage>},
+    {"designerxp", &Make<Ui::DesignerXpPage>},
     {"settings", &Make<Ui::SettingsPage>},
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "routines/convert.h"
@@ -31,6 +32,12 @@ std::string StripTrailingBackslashes(std::string path);
 // The number in decimal, its digits grouped in threes with `separator`
 // ("#,###,##0"): 12345 with "," gives "12,345"; 0 gives "0".
 std::string FormatGrouped(std::int64_t n, std::string_view separator);
+// The lines of a text as a line list takes them: CR LF, a lone CR and a lone
+// LF each end a line; a final line break ends the last line rather than
+// starting an empty one; empty lines in between are kept.
+std::vector<std::string> TextLines(std::string_view text);
+// Each line followed by CR LF; no lines give "".
+std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 // --- files ---
 

@@ -252,6 +252,19 @@ TEST(VeltrixCli, DryLaunchOnlyReportsWhatTheShellWasAskedToOpen) {
   EXPECT_NE(r.out.find(R"({"event":"launch","verb":"open","target":"C:\\Program Files\\Veltrix\\Help\\)"),
             std::string::npos)
       << r.out;
+
+  // Links and menu items whose handlers the start-up steps attach.
+  const std::vector<std::pair<std::string, std::string>> wired = {
+      {"click Homepage1", R"("verb":"open","target":"https://)"},
+      {"click bbHomePage", R"("verb":"open","target":"https://)"},
+      {"click Label24", R"("verb":"open","target":"C:\\Program Files\\Veltrix\\readme.txt")"},
+      {"show system; click Label19", R"("verb":"about","target":"Windows")"},
+  };
+  for (const auto& [script, launch] : wired) {
+    r = Cli(tmp / "m", script, {"--dry-launch"});
+    ASSERT_EQ(r.status, 0) << script << ": " << r.err;
+    EXPECT_NE(r.out.find(launch), std::string::npos) << script << ": " << r.out;
+  }
 }
 
 TEST(VeltrixCli, HelpListsEveryOptionStatementAndPageAndVersionTellsTheVersion) {

@@ -98,5 +98,26 @@ TEST(StrToInt, FollowsThePlatformsIntegerRules) {
   EXPECT_THROW(StrToInt("x"), EConvertError);
 }
 
+TEST(TextLines, SplitsAtEveryKindOfLineBreakAndKeepsEmptyLines) {
+  using Lines = std::vector<std::string>;
+  const std::pair<const char*, Lines> cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two breaks, not one
+      {"\r\n", {""}},
+      {"a\r\n\r\n\r\nb", {"a", "", "", "b"}},
+      {"a\r", {"a"}},
+      {"a\r\r", {"a", ""}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(TextLines(text), lines) << ::testing::PrintToString(text);
+  // What JoinLinesCrLf writes reads back as the same list, empty lines included.
+  for (const Lines& lines : {Lines{}, Lines{""}, Lines{"C:\\a.exe", "", "D:\\b c.exe"}}) {
+    EXPECT_EQ(TextLines(JoinLinesCrLf(lines)), lines);
+  }
+  EXPECT_EQ(JoinLinesCrLf({"x", ""}), "x\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace veltrix::routines

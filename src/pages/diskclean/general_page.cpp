@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pages/diskclean/result_row.h"
+#include "pages/shared/dropped_path.h"
 #include "routines/routines.h"
 #include "ui/dialogs.h"
 #include "ui/ui_thread_queue.h"
@@ -15,6 +16,7 @@ using namespace diskclean;
 namespace {
 constexpr std::string_view kNoLocation = "You have not selected drive(s) or path to scan.";
 constexpr std::string_view kNoFilter = "There is no valid filter enabled.";
+constexpr std::string_view kDropFoldersOnly = "Please drop only directories or shortcuts to them on Disk Cleanup!";
 constexpr std::string_view kAborted = "Search aborted - ";
 constexpr int kArrowDown = 1;  // images of the page's small image list
 constexpr int kArrowUp = 2;
@@ -55,6 +57,24 @@ void DiskCleanGeneralPage::ScanClick() {
   const std::string locations = paths_.ScanLocations();
   if (locations.empty()) {
     ShowError(Host(), kNoLocation);
+    return;
+  }
+  StartScan(locations);
+}
+
+void DiskCleanGeneralPage::Drop(const std::vector<std::string>& paths) {
+  if (Scanning()) return;
+  // Only the dropped folders are searched: the Paths sub-page is not consulted.
+  std::string locations;
+  for (const std::string& dropped : paths) {
+    const std::string path = ResolveDroppedPath(Host(), dropped);
+    if (!IsDroppedFolder(Host(), path)) continue;
+    if (!locations.empty()) locations += ';';
+    locations += path;
+  }
+  if (locations.empty()) {
+    ui::ShowMessageBox(Host().Dialogs(), std::string(kDropFoldersOnly), ui::MessageKind::Information,
+                       ui::MessageButtons::Ok);
     return;
   }
   StartScan(locations);

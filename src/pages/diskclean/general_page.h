@@ -22,6 +22,9 @@ class DiskCleanGeneralPage : public Page {
 
   // Returns once a running scan has finished, serving its notifications.
   void Wait() override;
+  // Dropped folders (or shortcuts to them) are scanned at once, in the order
+  // dropped; a drop while a scan runs is ignored.
+  void Drop(const std::vector<std::string>& paths) override;
 
   // Scans the ";"-separated folders with the enabled filters and limits.
   void StartScan(const std::string& locations);

@@ -41,22 +41,6 @@ constexpr std::string_view kSystemApplet = "sysdm.cpl";
 
 constexpr const char* kLogoFilter = "Bitmap (*.bmp)|*.bmp";
 
-// A memo's lines as its line list holds them: a final line break ends the
-// last line rather than starting an empty one.
-std::vector<std::string> MemoLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string SupportKey(std::size_t n) { return std::string(kSupportLine) + std::to_string(n); }
 
 }  // namespace
@@ -150,7 +134,7 @@ void SystemPage::ApplyOemInfo() {
   ini.EraseSection(kSupport);
   ini.Set(kGeneral, kManufacturer, ledit9.Text());
   ini.Set(kGeneral, kModel, ledit10.Text());
-  const std::vector<std::string> lines = MemoLines(Memo1.Text());
+  const std::vector<std::string> lines = routines::TextLines(Memo1.Text());
   for (std::size_t i = 0; i < lines.size(); ++i) ini.Set(kSupport, SupportKey(i + 1), lines[i]);
   routines::WriteWholeFile(files, path, ini.SerializeFile());
 }

@@ -1,6 +1,7 @@
 #include "pages/utilities/app_paths_page.h"
 
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/dropped_path.h"
 #include "pages/shared/icon_preview.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
@@ -133,11 +134,9 @@ void AppPathsPage::Apply() {
 }
 
 void AppPathsPage::Drop(const std::vector<std::string>& paths) {
-  auto& platform = Host().Platform();
-  for (std::string path : paths) {
-    if (routines::HasExtension(path, "lnk") && platform.shell) path = routines::ResolveShortcut(*platform.shell, path);
-    if (platform.files && routines::IsDirectory(*platform.files, path)) continue;
-    if (!routines::HasExtension(path, kExe)) continue;
+  for (const std::string& dropped : paths) {
+    const std::string path = ResolveDroppedPath(Host(), dropped);
+    if (IsDroppedFolder(Host(), path) || !routines::HasExtension(path, kExe)) continue;
     editors_.AddRow(Row(FileNamePart(path), path));
   }
 }

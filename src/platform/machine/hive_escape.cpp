@@ -47,7 +47,6 @@ void AppendWineEscaped(std::string& out, std::u16string_view text, char close1, 
       continue;
     }
     if (c < 32) {
-      if (c == 0 && !has_next) continue;  // the terminating NUL is implied
       out.push_back('\\');
       if (kControlEscapes[c] != '.') {
         out.push_back(kControlEscapes[c]);

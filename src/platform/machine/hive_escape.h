@@ -16,7 +16,9 @@ void AppendHex(std::string& out, std::uint64_t value, int min_digits);
 // Appends `text` escaped as Wine writes it: backslash and the delimiters
 // `close1`/`close2` get a backslash; units above 127 become \x + hex (four
 // digits when an ASCII hex digit follows); control characters become C or
-// octal escapes; a NUL that is the last unit is not written.
+// octal escapes. Every NUL is written, a last one too: names are counted,
+// so a name may end in NUL, and it must read back so. (Wine drops a NUL that
+// ends a name; string data passes its text without the terminator.)
 void AppendWineEscaped(std::string& out, std::u16string_view text, char close1, char close2);
 
 // Reads escaped text from `s` at `pos` up to the unescaped `end_char`,

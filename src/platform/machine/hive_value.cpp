@@ -149,7 +149,8 @@ void AppendHiveValue(std::string& out, const HiveValue& v) {
       AppendHex(out, type, 1);
       out += "):";
     }
-    std::u16string text(data.size() / 2, u'\0');
+    // The terminating NUL is implied by the closing quote.
+    std::u16string text(data.size() / 2 - 1, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     out.push_back('"');
     AppendWineEscaped(out, text, '"', '"');

@@ -197,15 +197,6 @@ TEST(HiveMergeProcesses, TwoWritersAtOnceLoseNothing) {
   }
 }
 
-std::int32_t SavedInteger(machine::HiveFile& hive, const char* name) {
-  machine::HiveKey* software = hive.FindChild(hive.Root(), "Software");
-  machine::HiveKey* key = software ? hive.FindChild(*software, "Merge") : nullptr;
-  const machine::HiveValue* v = key ? hive.FindValue(*key, name) : nullptr;
-  if (!v || v->value.data.size() != 4) return -1;
-  return static_cast<std::int32_t>(v->value.data[0] | (v->value.data[1] << 8) | (v->value.data[2] << 16) |
-                                   (static_cast<std::uint32_t>(v->value.data[3]) << 24));
-}
-
 // Each save of the child must merge: the other writer saved in between. A
 // kill at any moment leaves one whole version of the file: the other
 // writer's counter and ours differ by at most the one step in flight.
@@ -226,57 +217,34 @@ TEST(HiveMergeProcesses, AKilledMergeLeavesTheOldOrTheNewFile) {
   std::int32_t last = 0;
   int interrupted = 0;
   for (int round = 0; round < 60; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(ready[0]);
-      try {
-        auto ours = MachineRegistry::Open(prefix);
-        auto outside = MachineRegistry::Open(prefix);
-        RegistrySession s(*ours);
-        RegistrySession o(*outside);
+    const int status = KillChildAtRandom(random, 30000, [&](const std::function<void()>& ready) {
+      auto ours = MachineRegistry::Open(prefix);
+      auto outside = MachineRegistry::Open(prefix);
+      RegistrySession s(*ours);
+      RegistrySession o(*outside);
+      if (!s.OpenKey("\\Software\\Merge", false)) ::_exit(3);
+      std::int32_t n = s.ReadInteger("ours");
+      s.CloseKey();
+      ready();
+      for (;;) {
+        ++n;
+        if (!o.OpenKey("\\Software\\Merge", false)) ::_exit(3);
+        o.WriteInteger("outside", n);
+        o.WriteString("pad", std::string(static_cast<std::size_t>(n % 89), 'x'));
+        o.CloseKey();
         if (!s.OpenKey("\\Software\\Merge", false)) ::_exit(3);
-        std::int32_t n = s.ReadInteger("ours");
+        s.WriteInteger("ours", n);
         s.CloseKey();
-        if (::write(ready[1], "r", 1) != 1) ::_exit(2);
-        for (;;) {
-          ++n;
-          if (!o.OpenKey("\\Software\\Merge", false)) ::_exit(3);
-          o.WriteInteger("outside", n);
-          o.WriteString("pad", std::string(static_cast<std::size_t>(n % 89), 'x'));
-          o.CloseKey();
-          if (!s.OpenKey("\\Software\\Merge", false)) ::_exit(3);
-          s.WriteInteger("ours", n);
-          s.CloseKey();
-        }
-      } catch (...) {
-        ::_exit(4);
       }
-    }
-    ::close(ready[1]);
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not start";
-    ::close(ready[0]);
-    ::usleep(static_cast<useconds_t>(random() % 30000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
-    std::unique_ptr<machine::HiveFile> hive;
-    ASSERT_NO_THROW(hive = machine::HiveFile::Load(prefix / "user.reg")) << "round " << round;
-    const std::int32_t outside = SavedInteger(*hive, "outside");
-    const std::int32_t ours = SavedInteger(*hive, "ours");
+    std::int32_t outside = -1, ours = -1;
+    ASSERT_NO_THROW(outside = SavedUserDword(prefix, "Merge", "outside")) << "round " << round;
+    ours = SavedUserDword(prefix, "Merge", "ours");
     ASSERT_TRUE(outside == ours || outside == ours + 1) << "round " << round << ": " << outside << " " << ours;
     ASSERT_GE(ours, last) << "round " << round;
     last = ours;
-    for (const auto& entry : fs::directory_iterator(prefix)) {
-      if (entry.path().filename().string().starts_with(".user.reg.veltrix-")) {
-        ++interrupted;
-        fs::remove(entry.path());
-      }
-    }
+    interrupted += InterruptedSaves(prefix, true);
   }
   EXPECT_GT(last, 0) << "no merge ever completed";
   EXPECT_GT(interrupted, 0) << "no kill landed during a save";

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/machine/hive_file.h"
 
 namespace veltrix::testing {
 
@@ -69,6 +73,56 @@ std::string RunWine(const fs::path& prefix, const std::string& command) {
   }
   std::erase(out, '\r');
   return out;
+}
+
+int KillChildAtRandom(std::mt19937& random, unsigned max_delay_us,
+                      const std::function<void(const std::function<void()>& ready)>& work) {
+  int ready[2];
+  if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::close(ready[0]);
+    try {
+      work([&] {
+        if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+      });
+    } catch (...) {
+      ::_exit(4);
+    }
+    ::_exit(5);
+  }
+  ::close(ready[1]);
+  char byte;
+  const bool started = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  if (started) {
+    ::usleep(static_cast<useconds_t>(random() % max_delay_us));
+    ::kill(pid, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+std::int32_t SavedUserDword(const fs::path& prefix, std::string_view key, std::string_view name) {
+  auto hive = machine::HiveFile::Load(prefix / "user.reg");
+  machine::HiveKey* software = hive->FindChild(hive->Root(), "Software");
+  machine::HiveKey* k = software ? hive->FindChild(*software, key) : nullptr;
+  const machine::HiveValue* v = k ? hive->FindValue(*k, name) : nullptr;
+  if (!v || v->value.data.size() != 4) return -1;
+  const auto& d = v->value.data;
+  return static_cast<std::int32_t>(d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<std::uint32_t>(d[3]) << 24));
+}
+
+int InterruptedSaves(const fs::path& prefix, bool remove) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(prefix)) {
+    if (!entry.path().filename().string().starts_with(".user.reg.veltrix-")) continue;
+    ++n;
+    if (remove) fs::remove(entry.path());
+  }
+  return n;
 }
 
 }  // namespace veltrix::testing

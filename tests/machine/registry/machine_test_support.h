@@ -1,8 +1,12 @@
 #pragma once
 // Shared helpers of the machine registry tests: temporary folders, copies of
 // the real Wine hives, whole-file reads.
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace veltrix::testing {
 
@@ -32,5 +36,19 @@ inline constexpr const char* kWine64 = "/usr/lib/wine/wine64";
 bool HaveWine();
 std::string RunWine(const std::filesystem::path& prefix, const std::string& command);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
+
+// Crash tests: forks a child that runs `work` (which calls `ready` once it is
+// set up, then works until killed), kills it with SIGKILL a random number of
+// microseconds below `max_delay_us` after it is ready, and returns its wait
+// status. A child whose `work` throws or returns exits by itself.
+int KillChildAtRandom(std::mt19937& random, unsigned max_delay_us,
+                      const std::function<void(const std::function<void()>& ready)>& work);
+// The REG_DWORD `name` under HKEY_CURRENT_USER\Software\`key` in the prefix's
+// user.reg as it is on disk; -1 when it is missing. Throws when the file does
+// not read whole.
+std::int32_t SavedUserDword(const std::filesystem::path& prefix, std::string_view key, std::string_view name);
+// The temporary files of saves a kill interrupted, beside user.reg; removed
+// when `remove` is set.
+int InterruptedSaves(const std::filesystem::path& prefix, bool remove);
 
 }  // namespace veltrix::testing
