@@ -2,7 +2,9 @@
 # Starts the Veltrix window under Xvfb on a scratch machine and saves a PNG.
 #   scripts/screenshot.sh [OUT.png] [PAGE] [WIDTHxHEIGHT] [SKIN: Default|None]
 # PAGE is a page caption (misc, index, system, cleanup …) or id.
-# VELTRIX_SCREENSHOT_ROWS=N fills the machine's lists with N entries each.
+# VELTRIX_SCREENSHOT_ROWS=N fills the machine's lists with N entries each and
+# gives it an OEM logo and files a scan finds; VELTRIX_SCREENSHOT_CLICK=NAME
+# clicks a control (DScanbutton) before the picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshot.png}"

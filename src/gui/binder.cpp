@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -45,9 +46,9 @@ QString LabelText(const ui::Control& c) {
     // A caption may break its line with a lone carriage return, as Windows labels do.
     return Q(c.Caption()).replace("\r\n", "\n").replace('\r', '\n');
   }
-  QString caption = Q(c.Caption()).toHtmlEscaped();
-  caption.remove('&');
-  return "<a href=\"#\">" + caption + "</a>";
+  // The mnemonic marks go before the text is escaped: "&&" stays one "&".
+  QString caption = Q(c.Caption()).replace("&&", QChar(0xE000)).remove('&').replace(QChar(0xE000), '&');
+  return "<a href=\"#\">" + caption.toHtmlEscaped() + "</a>";
 }
 
 // The model's pixels are 0xAARRGGBB words, as QImage's ARGB32 keeps them.
@@ -79,10 +80,14 @@ constexpr int kImageSide = 32;
 
 // Look settings a form gives a list view as dynamic properties: whether rows
 // show check marks (they do unless "rowChecks" is false) and whether their
-// captions are edited in place ("editableCaptions"); "columnWidths" below.
+// captions are edited in place ("editableCaptions"); "columnWidths" is the
+// list model's.
 constexpr const char* kRowChecks = "rowChecks";
 constexpr const char* kEditableCaptions = "editableCaptions";
-constexpr const char* kColumnWidths = "columnWidths";
+// A group box whose "captionOf" names a list shows that list's caption.
+constexpr const char* kCaptionOf = "captionOf";
+// Columns ("0,2") widened to their longest text whenever the rows change.
+constexpr const char* kFitColumns = "fitColumns";
 bool RowChecks(const QObject* o) {
   const QVariant v = o->property(kRowChecks);
   return !v.isValid() || v.toBool();
@@ -116,7 +121,31 @@ void PushFont(const ui::Control& c, QWidget* w) {
 
 }  // namespace
 
+// In a list with icons, a row without one (none named, or none found)
+// shows an empty one of the same size, so its text lines up with the others.
+QIcon Binder::RowIcon(const std::optional<ui::IconRef>& ref, const QIcon& blank) {
+  const QIcon icon = ref ? icons_.Icon(*ref) : QIcon();
+  return icon.isNull() ? blank : icon;
+}
+
+namespace {
+QIcon BlankIconFor(const ui::Control& c, QSize size) {
+  if (size.isEmpty()) size = QSize(16, 16);
+  QPixmap empty(size);
+  empty.fill(Qt::transparent);
+  return std::any_of(c.Items().begin(), c.Items().end(), [](const ui::ListItem& i) { return i.icon.has_value(); })
+             ? QIcon(empty)
+             : QIcon();
+}
+}  // namespace
+
 void Binder::PushItems(const ui::Control& c, QObject* o) {
+  icons_.BeginBatch();
+  PushItemsOf(c, o);
+  icons_.EndBatch();
+}
+
+void Binder::PushItemsOf(const ui::Control& c, QObject* o) {
   const auto& items = c.Items();
   if (const auto radios = RadioItems(c, o); !radios.isEmpty()) {
     for (int i = 0; i < radios.size() && i < static_cast<int>(items.size()); ++i)
@@ -139,9 +168,10 @@ void Binder::PushItems(const ui::Control& c, QObject* o) {
     const QSignalBlocker block(list);
     list->clear();
     const bool checks = c.Kind() == ui::ControlKind::CheckListBox;
+    const QIcon blank = BlankIconFor(c, list->iconSize());
     for (const auto& item : c.Items()) {
       auto* row = new QListWidgetItem(Q(item.caption), list);
-      if (item.icon) row->setIcon(icons_.Icon(*item.icon));
+      row->setIcon(RowIcon(item.icon, blank));
       if (checks) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
@@ -153,11 +183,13 @@ void Binder::PushItems(const ui::Control& c, QObject* o) {
     const bool checks = RowChecks(tree);
     const bool editable = tree->property(kEditableCaptions).toBool();
     tree->clear();
+    const QIcon blank = BlankIconFor(c, tree->iconSize());
     for (const auto& item : c.Items()) {
       QStringList columns{Q(item.caption)};
       for (const auto& sub : item.sub_items) columns << Q(sub);
       auto* row = new QTreeWidgetItem(tree, columns);
-      if (item.icon) row->setIcon(0, icons_.Icon(*item.icon));
+      for (int i = 1; i < columns.size(); ++i) row->setToolTip(i, columns[i]);  // a value cut off by its column
+      row->setIcon(0, RowIcon(item.icon, blank));
       if (checks) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, item.checked ? Qt::Checked : Qt::Unchecked);
@@ -165,6 +197,11 @@ void Binder::PushItems(const ui::Control& c, QObject* o) {
       if (editable) row->setFlags(row->flags() | Qt::ItemIsEditable);
     }
     if (c.ItemIndex() >= 0) tree->setCurrentItem(tree->topLevelItem(c.ItemIndex()));
+    for (const QString& column : tree->property(kFitColumns).toString().split(',', Qt::SkipEmptyParts)) {
+      const int i = column.toInt();
+      const int wanted = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(i) + 6;
+      if (wanted > tree->header()->sectionSize(i)) tree->header()->resizeSection(i, wanted);
+    }
   }
 }
 
@@ -225,7 +262,10 @@ void Binder::PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool
       break;
     case ui::Property::Text:
       if (auto* e = qobject_cast<QLineEdit*>(o)) {
-        if (e->text() != Q(c.Text())) e->setText(Q(c.Text()));
+        if (e->text() != Q(c.Text())) {
+          e->setText(Q(c.Text()));
+          if (!e->hasFocus()) e->setCursorPosition(0);  // a long text shows its start, as a user reads it
+        }
       } else if (auto* m = qobject_cast<QPlainTextEdit*>(o)) {
         if (m->toPlainText() != Q(c.Text())) m->setPlainText(Q(c.Text()));
       } else if (auto* combo = qobject_cast<QComboBox*>(o); combo && combo->isEditable()) {
@@ -304,6 +344,19 @@ int Binder::BindTree(QObject* root) {
 
 bool Binder::Bind(QObject* object) {
   if (!object || object->objectName().isEmpty() || ControlOf(object)) return false;
+  // A caption bar: a group box showing the caption of the list it holds,
+  // which carries the control's name (two widgets cannot share one).
+  if (const QString of = object->property(kCaptionOf).toString(); !of.isEmpty() && qobject_cast<QGroupBox*>(object)) {
+    ui::Control* list = registry_.Find(of.toStdString());
+    if (!list) return false;
+    PushProperty(*list, object, ui::Property::Caption, true);
+    const int token = list->Observe([this, object](ui::Control& c, ui::Property p) {
+      if (p == ui::Property::Caption) PushProperty(c, object, p);
+    });
+    bindings_.push_back({list, object, token});
+    connect(object, &QObject::destroyed, this, [this, object] { Forget(object); });
+    return true;
+  }
   ui::Control* control = registry_.Find(object->objectName().toStdString());
   if (!control) return false;
   if (!object->isWidgetType() && !qobject_cast<QAction*>(object)) return false;
@@ -409,10 +462,7 @@ void Binder::Connect(ui::Control& control, QObject* object) {
     connect(tree, &QTreeWidget::itemClicked, this, [c] { c->Click(); });
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [c] { c->DblClick(); });
     connect(tree->header(), &QHeaderView::sectionClicked, this, [c](int column) { c->HeaderClick(column); });
-    // Column widths the form gives as "130,280": the header's own default
-    // follows the style and would not keep them.
-    const QStringList widths = tree->property(kColumnWidths).toString().split(',', Qt::SkipEmptyParts);
-    for (int i = 0; i < widths.size() && i < tree->columnCount(); ++i) tree->header()->resizeSection(i, widths[i].toInt());
+    SetColumnWidths(tree);
     tree->installEventFilter(this);
   } else if (auto* tabs = qobject_cast<QTabWidget*>(object)) {
     connect(tabs, &QTabWidget::currentChanged, this, [c, reg](int i) { reg->RunEvent([&] { c->SetItemIndex(i); }); });

@@ -49,6 +49,8 @@ class Binder : public QObject {
   // caption then keeps the form's text; a caption changed to empty clears it.
   void PushProperty(const ui::Control& c, QObject* o, ui::Property p, bool whole = false);
   void PushItems(const ui::Control& c, QObject* o);
+  void PushItemsOf(const ui::Control& c, QObject* o);
+  QIcon RowIcon(const std::optional<ui::IconRef>& ref, const QIcon& blank);
   // A browse edit gets a browse button beside it that presses Enter in it.
   void AddBrowseButton(ui::Control& control, QObject* object);
 

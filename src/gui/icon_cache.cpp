@@ -17,15 +17,18 @@ QIcon IconCache::Icon(const ui::IconRef& ref) {
   if (!shell_ || ref.path.empty()) return {};
   auto key = std::make_pair(ref.path, ref.index);
   if (auto it = found_.find(key); it != found_.end()) return it->second;
+  if (missing_.contains(key)) return {};
   std::optional<platform::IconImage> image;
   try {
     image = shell_->LoadIcon(ref.path, ref.index);
   } catch (const std::exception&) {
-    return {};  // a path on no drive of the machine shows no icon
+    image.reset();  // a path on no drive of the machine shows no icon
   }
-  if (!image) return {};
-  const QImage pixels = ToImage(*image);
-  if (pixels.isNull()) return {};
+  const QImage pixels = image ? ToImage(*image) : QImage();
+  if (pixels.isNull()) {
+    if (batch_) missing_.insert(std::move(key));
+    return {};
+  }
   QIcon icon(QPixmap::fromImage(pixels));
   if (!IsIconFile(ref.path)) found_.emplace(std::move(key), icon);
   return icon;

@@ -10,11 +10,22 @@
 
 namespace veltrix::gui {
 
+void SetColumnWidths(QTreeView* view) {
+  const QStringList widths = view->property("columnWidths").toString().split(',', Qt::SkipEmptyParts);
+  const int columns = view->model() ? view->model()->columnCount() : 0;
+  for (int i = 0; i < widths.size() && i < columns; ++i) view->header()->resizeSection(i, widths[i].toInt());
+}
+
 ListModel::ListModel(ui::Control& control, QTreeView* view)
-    : QAbstractTableModel(view), control_(control), view_(view), columns_(view->property("columns").toStringList()) {
+    : QAbstractTableModel(view),
+      control_(control),
+      view_(view),
+      columns_(view->property("columns").toStringList()),
+      row_image_(view->property("rowImage").toString()) {
   rows_ = static_cast<int>(control.Items().size());
   token_ = control.Observe([this](ui::Control&, ui::Property p) { Follow(p); });
   view->setModel(this);
+  SetColumnWidths(view);
   view->setUniformRowHeights(true);
   view->setRootIsDecorated(false);
   view->header()->setSectionsClickable(true);
@@ -23,10 +34,18 @@ ListModel::ListModel(ui::Control& control, QTreeView* view)
   connect(view, &QTreeView::doubleClicked, this, [c] { c->DblClick(); });
   connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [c](const QModelIndex& current) { c->Registry().RunEvent([&] { c->SetItemIndex(current.row()); }); });
-  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    const auto* selection = view_->selectionModel();
-    for (int i = 0; i < rows_; ++i) control_.SetItemSelected(i, selection->isRowSelected(i, QModelIndex()));
-  });
+  // Only the rows whose highlight changed are told: a list of 100,000 rows
+  // is not walked at every click.
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            const auto* selection = view_->selectionModel();
+            for (const QItemSelection* changed : {&deselected, &selected}) {
+              for (const QItemSelectionRange& range : *changed) {
+                for (int i = range.top(); i <= range.bottom() && i < rows_; ++i)
+                  control_.SetItemSelected(i, selection->isRowSelected(i, QModelIndex()));
+              }
+            }
+          });
 }
 
 ListModel::~ListModel() { control_.Unobserve(token_); }
@@ -47,6 +66,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     return sub < item.sub_items.size() ? QString::fromStdString(item.sub_items[sub]) : QString();
   }
   if (role == Qt::CheckStateRole && column == 0) return item.checked ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::DecorationRole && column == 0 && !row_image_.isNull()) return row_image_;
   if (role == Qt::TextAlignmentRole && column > 0 &&
       view_->property("rightColumns").toStringList().contains(QString::number(column)))
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -87,11 +107,16 @@ void ListModel::Follow(ui::Property property) {
         endInsertRows();
       }
       break;
-    case ui::Property::Items:
+    case ui::Property::Items: {
+      // The widths a user dragged outlive a new set of rows.
+      QList<int> widths;
+      for (int i = 0; i < columnCount(QModelIndex()); ++i) widths << view_->header()->sectionSize(i);
       beginResetModel();
       rows_ = count;
       endResetModel();
+      for (int i = 0; i < widths.size(); ++i) view_->header()->resizeSection(i, widths[i]);
       break;
+    }
     case ui::Property::Header: emit headerDataChanged(Qt::Horizontal, 0, columnCount(QModelIndex()) - 1); break;
     case ui::Property::ItemIndex: {
       const QSignalBlocker block(view_->selectionModel());

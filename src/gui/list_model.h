@@ -2,8 +2,10 @@
 // A list view's rows as a Qt item model over the page-model control: the
 // view asks only for the rows it shows, rows appended in a batch arrive as
 // one insertion, so a list of 100,000 rows stays responsive. Column captions
-// come from the view's "columns" property (a string list in the .ui form).
+// come from the view's "columns" property (a string list in the .ui form);
+// every row shows the picture its "rowImage" property names, when it names one.
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QStringList>
 
 #include "ui/control.h"
@@ -11,6 +13,11 @@
 class QTreeView;
 
 namespace veltrix::gui {
+
+// Column widths the form gives a list view as its "columnWidths" property
+// ("130,280"): the header's own default follows the style and would not keep
+// them, and a model reset brings that default back.
+void SetColumnWidths(QTreeView* view);
 
 class ListModel : public QAbstractTableModel {
  public:
@@ -30,6 +37,7 @@ class ListModel : public QAbstractTableModel {
   ui::Control& control_;
   QTreeView* view_;
   QStringList columns_;
+  QIcon row_image_;
   int rows_ = 0;
   int token_ = 0;
 };

@@ -86,7 +86,28 @@ TEST_F(BinderTest, ImagesAndRowsShowTheIconsTheModelNames) {
   list.SetItems({{"with", {}, false, ui::IconRef{"C:\\icons\\red.ico", 0}}, {"without", {}, false, std::nullopt}});
   auto* tree = Find<QTreeWidget>("List1");
   EXPECT_FALSE(tree->topLevelItem(0)->icon(0).isNull());
-  EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
+  // A row without an icon keeps an empty place, so the captions line up.
+  const QImage blank = tree->topLevelItem(1)->icon(0).pixmap(16, 16).toImage();
+  ASSERT_FALSE(blank.isNull());
+  EXPECT_EQ(blank.pixelColor(8, 8).alpha(), 0);
+  list.SetItems({{"plain", {}, false, std::nullopt}});
+  EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull()) << "a list without icons keeps none";
+}
+
+TEST_F(BinderTest, LinkCaptionsDropTheirMnemonicMarksBeforeEscaping) {
+  ui::Control link{page, "Link1", ui::ControlKind::Link};
+  auto* label = new QLabel(&form);
+  label->setObjectName("Link1");
+  binder.Bind(label);
+  const std::pair<const char*, const char*> cases[] = {
+      {"About &Windows...", "<a href=\"#\">About Windows...</a>"},
+      {"R&&D <home>", "<a href=\"#\">R&amp;D &lt;home&gt;</a>"},
+  };
+  for (const auto& [caption, shown] : cases) {
+    link.SetCaption(caption);
+    EXPECT_EQ(label->text().toStdString(), shown) << caption;
+  }
+  delete label;  // unbinds it before the control goes
 }
 
 TEST_F(BinderTest, RadioButtonsFollowTheModelsSiblingRule) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 
 #include "app/form_model.h"
+#include "pages/page_table.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
 #include "platform/registry/registry_text.h"
@@ -170,6 +173,28 @@ TEST_F(MainWindowTest, EveryControlOfTheStartMenuAndExplorerPagesHasItsWidget) {
   Find<QToolButton>(*app, "Ledit5Browse")->click();
   EXPECT_EQ(app->Form().Controls().Find("Ledit5")->Text(), "C:\\icons\\a.ico");
   EXPECT_NE(Find<QToolButton>(*app, "Ledit8Browse"), nullptr);
+}
+
+// A form names each control's widget once; a list's rows need an item view
+// of that name (uic renames a second widget of the same name, which then
+// shows nothing).
+TEST_F(MainWindowTest, EveryListOfEveryPageIsAnItemViewOfItsName) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  for (const auto& page : pages::PageTable()) {
+    for (const ui::Control* c : app->Form().PageOf(page.id)->Members()) {
+      const QString name = QString::fromStdString(c->Name());
+      if (c->Kind() != ui::ControlKind::ListBox && c->Kind() != ui::ControlKind::ListView &&
+          c->Kind() != ui::ControlKind::CheckListBox)
+        continue;
+      if (!c->Visible()) continue;  // lists the program keeps to itself
+      const auto views = app->Window().findChildren<QAbstractItemView*>(name);
+      EXPECT_EQ(views.size(), 1) << c->Name();
+    }
+  }
+  app->Form().ShowPage(pages::PageIds::Uninstaller);
+  EXPECT_EQ(Find<QGroupBox>(*app, "ListBox2Bar")->title().toStdString(),
+            app->Form().Controls().Find("ListBox2")->Caption());
 }
 
 TEST_F(MainWindowTest, ResizeKeepsApplyAtHalfWidthPlus70AndGroupsCentred) {

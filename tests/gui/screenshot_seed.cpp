@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <fstream>
+
 #include "platform/registry/registry_text.h"
 
 namespace veltrix::testing {
@@ -69,8 +75,38 @@ void SeedUtilityLists(machine::MachinePlatform& machine, int rows) {
 
     reg.Create(Root::LocalMachine, cv + "\\App Paths\\tool" + n + ".exe")->SetValue("", Text(program));
   }
+  // Files a Disk Cleanup scan finds.
+  const fs::path junk = machine.Paths().ToHost("C:\\Seed Junk");
+  std::error_code ec;
+  fs::create_directories(junk, ec);
+  constexpr std::array<const char*, 5> kJunk = {".tmp", ".bak", ".old", ".chk", ".dmp"};
+  for (int i = 0; i < rows; ++i) {
+    std::ofstream(junk / ("leftover" + std::to_string(i + 1) + kJunk[static_cast<std::size_t>(i) % kJunk.size()]))
+        << std::string(static_cast<std::size_t>(i) * 700, 'x');
+  }
   for (const char* key : {"Software\\ACD Systems\\ACDSee", "Software\\WinRAR"}) reg.Create(Root::CurrentUser, key);
   reg.Flush();
+}
+
+void SeedOemBranding(machine::MachinePlatform& machine) {
+  const std::filesystem::path folder = machine.Paths().ToHost("C:\\windows\\system32");
+  QImage logo(180, 114, QImage::Format_RGB32);
+  QPainter paint(&logo);
+  QLinearGradient sky(0, 0, 0, 114);
+  sky.setColorAt(0, QColor(0x2d, 0x6c, 0xdf));
+  sky.setColorAt(1, QColor(0x1f, 0x3b, 0x57));
+  paint.fillRect(logo.rect(), sky);
+  paint.setPen(Qt::white);
+  QFont font = paint.font();
+  font.setPixelSize(26);
+  font.setBold(true);
+  paint.setFont(font);
+  paint.drawText(logo.rect(), Qt::AlignCenter, "Sample PC");
+  paint.end();
+  logo.save(QString::fromStdString((folder / "oemlogo.bmp").string()), "BMP");
+  std::ofstream ini(folder / "oeminfo.ini", std::ios::binary);
+  ini << "[General]\r\nManufacturer=Sample Computers\r\nModel=Desk 3000\r\n"
+         "[Support Information]\r\nLine1=Call us on 555-0100\r\nLine2=or write to help@example.org\r\n";
 }
 
 }  // namespace veltrix::testing

@@ -10,4 +10,7 @@ namespace veltrix::testing {
 // Wine provides some.
 void SeedUtilityLists(machine::MachinePlatform& machine, int rows);
 
+// An OEM logo and support text in the system folder, for the System page.
+void SeedOemBranding(machine::MachinePlatform& machine);
+
 }  // namespace veltrix::testing

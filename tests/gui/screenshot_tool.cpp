@@ -4,7 +4,9 @@
 // can look at the window without a desktop.
 //   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN]
 // With VELTRIX_SCREENSHOT_ROWS=N the machine's lists (start-up entries,
-// installed programs, application paths) hold N entries each.
+// installed programs, application paths) hold N entries each, and the
+// system folder holds an OEM logo and support text; VELTRIX_SCREENSHOT_CLICK
+// names a control clicked before the picture is taken.
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -46,7 +48,10 @@ int main(int argc, char** argv) {
     machine->Registry()
         .Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
         ->SetValue("SkinFile", RegValue{veltrix::registry::ValueType::Sz, veltrix::registry::EncodeRegString(skin)});
-    if (const char* rows = std::getenv("VELTRIX_SCREENSHOT_ROWS")) veltrix::testing::SeedUtilityLists(*machine, std::atoi(rows));
+    if (const char* rows = std::getenv("VELTRIX_SCREENSHOT_ROWS")) {
+      veltrix::testing::SeedUtilityLists(*machine, std::atoi(rows));
+      veltrix::testing::SeedOemBranding(*machine);
+    }
     return machine;
   };
   veltrix::gui::MachineHost host(nullptr, options);
@@ -58,6 +63,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   app->Form().ShowPage(info->id);
+  // VELTRIX_SCREENSHOT_CLICK=NAME clicks a control first (DScanbutton runs a scan).
+  if (const char* name = std::getenv("VELTRIX_SCREENSHOT_CLICK")) {
+    if (auto* control = app->Form().Controls().Find(name)) control->Click();
+  }
   if (size.size() == 2) app->Window().resize(size[0].toInt(), size[1].toInt());
   int status = 0;
   QTimer::singleShot(400, [&] {
