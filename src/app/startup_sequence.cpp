@@ -12,6 +12,7 @@
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
+#include "prefs/settings_page.h"
 #include "ui/control.h"
 
 namespace veltrix::app {
@@ -82,44 +83,6 @@ void FillScreenFonts(FormModel& form, platform::System* system) {
   for (std::string& name : system->ScreenFonts()) combo->AddItem(ui::ListItem{std::move(name), {}, false});
 }
 
-// ---- Preferences and skin
-
-Preferences LoadPreferences(registry::RegistrySession& reg) {
-  Preferences prefs;
-  reg.SetRootKey(Root::CurrentUser);
-  if (!reg.OpenKey(registry::ProductKey, true)) return prefs;
-  try {
-    prefs.minimize_to_tray = registry::ReadFlagValue(reg, "MinimizeToTray");
-    prefs.show_hints = registry::ReadFlagValue(reg, "ShowHints");
-    prefs.alpha_blend = registry::ReadFlagValue(reg, "AlphaBlend");
-    prefs.animation = registry::ReadFlagValue(reg, "Animation");
-    if (reg.ValueExists("Opacity")) prefs.opacity = reg.ReadFloat("Opacity");
-  } catch (...) {
-    reg.CloseKey();
-    throw;
-  }
-  reg.CloseKey();
-  return prefs;
-}
-
-void ApplyPreferences(const Preferences& prefs, WindowEffects& effects) {
-  effects.SetMinimizeToTray(prefs.minimize_to_tray);
-  effects.SetHintsActive(prefs.show_hints);
-  const double level = prefs.opacity < 50 ? 50 : prefs.opacity > 250 ? 250 : prefs.opacity;
-  effects.SetTransparency(prefs.alpha_blend, static_cast<int>(level + 0.5));
-  effects.SetFadeIn(prefs.animation);
-}
-
-void PutSkinIntoEffect(const std::string& skin_file, platform::Files& files, WindowEffects& effects) {
-  const auto attributes = skin_file.empty() ? std::nullopt : files.Attributes(skin_file);
-  if (attributes && !(*attributes & platform::Attr::Directory) && effects.LoadSkinFile(skin_file)) return;
-  if (skin_file == "None") {
-    effects.RemoveSkin();
-  } else {
-    effects.ApplyBuiltInSkin();
-  }
-}
-
 // ---- Stored properties
 
 bool ModelProperties::Skipped(std::string_view property) const {
@@ -178,7 +141,8 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
       effects_(effects),
       front_(front),
       properties_(form, front),
-      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }) {
+      storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }),
+      skin_(platform.files, effects, form.Dialogs()) {
   if (auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters))) {
     hooks.load_filter_list = [filters] { filters->LoadUserFilters(); };
     hooks.save_filter_list = [filters] { filters->SaveUserFilters(); };
@@ -187,10 +151,10 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
     hooks.show_windows_version = [system] { system->ShowWindowsVersion(); };
     hooks.fill_system_info = [system] { system->FillSystemInfoList(); };
   }
-  form.OnSkinDropped = [this](const std::string& path) {
-    PutSkinIntoEffect(path, *platform_.files, effects_);
-    SetSkinFile(path);
-  };
+  if (auto* settings = dynamic_cast<prefs::SettingsPage*>(form.PageOf(pages::PageIds::Settings))) settings->Connect(skin_);
+  // A dropped skin is a pick like one on the Settings page: a file that is no
+  // readable skin is refused with its message and the look stays.
+  form.OnSkinDropped = [this](const std::string& path) { PickSkin(path); };
 }
 
 StartupSequence::~StartupSequence() { form_.OnSkinDropped = nullptr; }
@@ -248,12 +212,16 @@ void StartupSequence::RestoreSavedSettings() {
     auto& reg = form_.Registry();
     reg.SetRootKey(Root::CurrentUser);
     if (reg.OpenKey(registry::ProductKey, true)) {
-      skin_file_ = reg.ValueExists(kSkinFile) ? reg.ReadString(kSkinFile) : "";
-      reg.CloseKey();
+      registry::UsingOpenKey(reg, [&] { skin_.Set(reg.ValueExists(kSkinFile) ? reg.ReadString(kSkinFile) : ""); });
     }
   });
-  Guarded([this] { PutSkinIntoEffect(skin_file_, *platform_.files, effects_); });
-  Guarded([this] { ApplyPreferences(LoadPreferences(form_.Registry()), effects_); });
+  Guarded([this] { skin_.Restore(); });
+  Guarded([this] {
+    if (auto* settings = dynamic_cast<prefs::SettingsPage*>(form_.PageOf(pages::PageIds::Settings))) {
+      settings->LoadPreferences();
+      settings->ApplyPreferences();
+    }
+  });
 }
 
 void StartupSequence::LoadPageIcons() {
@@ -283,8 +251,7 @@ void StartupSequence::FormClose() {
     auto& reg = form_.Registry();
     reg.SetRootKey(Root::CurrentUser);
     if (reg.OpenKey(registry::ProductKey, true)) {
-      reg.WriteString(kSkinFile, skin_file_);
-      reg.CloseKey();
+      registry::UsingOpenKey(reg, [&] { reg.WriteString(kSkinFile, skin_.File()); });
     }
   });
   // The session itself lives as long as the form model; what it holds is made durable now.

@@ -13,6 +13,8 @@
 #include "app/window_state.h"
 #include "pages/page_table.h"
 #include "platform/platform.h"
+#include "prefs/skin_setting.h"
+#include "prefs/window_effects.h"
 #include "routines/routines.h"
 
 namespace veltrix::registry {
@@ -23,58 +25,16 @@ namespace veltrix::app {
 
 class FormModel;
 
-// What the window puts into effect for the program's look and behaviour.
-class WindowEffects {
- public:
-  virtual ~WindowEffects() = default;
-  virtual void RemoveSkin() = 0;  // the plain platform look
-  virtual void ApplyBuiltInSkin() = 0;
-  // A skin file of the machine (path in Windows form); false when it cannot
-  // be read, and the look stays as it was.
-  virtual bool LoadSkinFile(const std::string& path) = 0;
-  virtual void SetMinimizeToTray(bool on) = 0;
-  virtual void SetHintsActive(bool on) = 0;
-  // Translucency at `level` (50..250, 255 opaque) when on.
-  virtual void SetTransparency(bool on, int level) = 0;
-  virtual void SetFadeIn(bool on) = 0;
-  // A page header image; nullptr leaves it empty.
-  virtual void SetPageImage(std::string_view image, const platform::IconImage* icon) = 0;
-};
-
-// A front end without a window (veltrix-cli): the look has nowhere to go.
-class NoWindowEffects : public WindowEffects {
- public:
-  void RemoveSkin() override {}
-  void ApplyBuiltInSkin() override {}
-  bool LoadSkinFile(const std::string&) override { return true; }
-  void SetMinimizeToTray(bool) override {}
-  void SetHintsActive(bool) override {}
-  void SetTransparency(bool, int) override {}
-  void SetFadeIn(bool) override {}
-  void SetPageImage(std::string_view, const platform::IconImage*) override {}
-};
+// The look and the preferences go to the window through WindowEffects.
+using prefs::NoWindowEffects;
+using prefs::PutSkinIntoEffect;
+using prefs::WindowEffects;
 
 // Who runs the sequence. A script (veltrix-cli) restores and stores the same
 // settings as the window, leaving out only what needs a display: the page
 // icons, the window's position and the window's own stored
 // properties (page and section shown, font choice, always on top).
 enum class FrontEnd { Window, Script };
-
-// The program's preferences as stored under ProductKey.
-struct Preferences {
-  bool minimize_to_tray = false;
-  bool show_hints = false;
-  bool alpha_blend = false;
-  bool animation = false;
-  double opacity = 200;
-};
-// Missing values read as off; a missing "Opacity" leaves 200. The key is
-// created when missing. Raises ERegistryException for a value of the wrong type.
-Preferences LoadPreferences(registry::RegistrySession& reg);
-void ApplyPreferences(const Preferences& prefs, WindowEffects& effects);
-// A skin file that exists is loaded; "None" removes the skin; anything else
-// ("", "Default", a file that is gone) gives the built-in skin.
-void PutSkinIntoEffect(const std::string& skin_file, platform::Files& files, WindowEffects& effects);
 
 // The page header images and the icon each takes from shell32.dll (by
 // resource id).
@@ -159,9 +119,13 @@ class StartupSequence {
   const std::string& ExeDir() const { return exe_dir_; }
   const std::string& WindowsDir() const { return windows_dir_; }
   const std::string& SystemDir() const { return system_dir_; }
-  const std::string& SkinFile() const { return skin_file_; }
+  const std::string& SkinFile() const { return skin_.File(); }
   // A skin picked while running; written at exit.
-  void SetSkinFile(std::string skin_file) { skin_file_ = std::move(skin_file); }
+  void SetSkinFile(std::string skin_file) { skin_.Set(std::move(skin_file)); }
+  // A skin the user picks (the Settings page, a dropped file): it takes
+  // effect and becomes SkinFile, or a file that is not a readable skin gets
+  // its message and changes nothing (false).
+  bool PickSkin(const std::string& setting) { return skin_.Pick(setting); }
   FormStorage& Storage() { return storage_; }
 
   // Window-level commands that are not page commands.
@@ -182,7 +146,7 @@ class StartupSequence {
   std::string exe_dir_;
   std::string windows_dir_;
   std::string system_dir_;
-  std::string skin_file_;
+  prefs::SkinSetting skin_;
 };
 
 using routines::StripTrailingBackslashes;

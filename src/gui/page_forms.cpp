@@ -22,6 +22,7 @@
 #include "ui_misc_page.h"
 #include "ui_start_menu_page.h"
 #include "ui_startup_page.h"
+#include "ui_settings_page.h"
 #include "ui_system_page.h"
 #include "ui_uninstaller_page.h"
 
@@ -58,6 +59,7 @@ constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"cleanup", &Make<Ui::CleanupPage>},
     {"apppaths", &Make<Ui::AppPathsPage>},
     {"designerxp", &Make<Ui::DesignerXpPage>},
+    {"settings", &Make<Ui::SettingsPage>},
 };
 
 }  // namespace

@@ -172,6 +172,17 @@ class InstanceLock {
   virtual bool Acquire(const std::string& name) = 0;
 };
 
+// Starting Veltrix with the user's desktop session, where the machine's own
+// Run value cannot start it (a Wine prefix cannot start a Linux program).
+class SessionStart {
+ public:
+  virtual ~SessionStart() = default;
+  virtual bool Enabled() = 0;
+  // Empty when done; otherwise the reason, for the user.
+  virtual std::string Enable() = 0;
+  virtual std::string Disable() = 0;
+};
+
 // Everything the application needs from the machine it runs on.
 struct Platform {
   registry::RegistryBackend* registry = nullptr;
@@ -180,6 +191,11 @@ struct Platform {
   System* system = nullptr;
   InstanceLock* instance_lock = nullptr;
   std::string exe_dir;  // the program's folder on the machine, no trailing backslash
+  // The program file's full path as the system reports it; "" where it has
+  // no path on the machine.
+  std::string program_file{};
+  // Where starting with the session replaces the Run value; nullptr on Windows.
+  SessionStart* session_start = nullptr;
 };
 
 }  // namespace veltrix::platform

@@ -107,6 +107,13 @@ TEST_F(Drop, ASkinDroppedFirstChangesTheLookOnAnyPageAndNothingElse) {
   DropAndWait({"C:\\app.exe", "C:\\Skins\\Dark.SKN"});
   EXPECT_EQ(effects.loaded.size(), 1u);
   EXPECT_EQ(designer.ListBox3.ItemCaptions(), (std::vector<std::string>{"C:\\app.exe", "C:\\Skins\\Dark.SKN"}));
+
+  // A dropped file that is no readable skin: a message, and look and setting stay.
+  files.files["C:\\Skins\\Broken.skn"] = std::string("\0\x01", 2);
+  DropAndWait({"C:\\Skins\\Broken.skn"});
+  EXPECT_EQ(effects.loaded.size(), 1u);
+  EXPECT_EQ(startup->SkinFile(), "C:\\Skins\\Dark.SKN");
+  EXPECT_NE(h.LastMessage().find("is not a readable skin"), std::string::npos) << h.LastMessage();
 }
 
 TEST_F(Drop, FoldersOnTheGeneralSubPageAreScannedInTheOrderDropped) {

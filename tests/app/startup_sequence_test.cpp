@@ -8,6 +8,7 @@
 #include "platform/registry/registry_text.h"
 #include "support/fake_platform.h"
 #include "support/memory_files.h"
+#include "support/recording_effects.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 
@@ -19,27 +20,7 @@ using ::testing::_;
 using ::testing::NiceMock;
 using ::testing::Return;
 
-class RecordingEffects : public WindowEffects {
- public:
-  std::vector<std::string> log;
-  void RemoveSkin() override { log.push_back("skin none"); }
-  void ApplyBuiltInSkin() override { log.push_back("skin built-in"); }
-  bool LoadSkinFile(const std::string& path) override {
-    log.push_back("skin " + path);
-    return true;
-  }
-  void SetMinimizeToTray(bool on) override { log.push_back(std::string("tray ") + (on ? "on" : "off")); }
-  void SetHintsActive(bool on) override { log.push_back(std::string("hints ") + (on ? "on" : "off")); }
-  void SetTransparency(bool on, int level) override {
-    log.push_back(std::string("alpha ") + (on ? "on " : "off ") + std::to_string(level));
-  }
-  void SetFadeIn(bool) override {}
-  void SetPageImage(std::string_view image, const platform::IconImage* icon) override {
-    if (icon) log.push_back("icon " + std::string(image));
-    ++images;
-  }
-  int images = 0;
-};
+using testing::RecordingEffects;
 
 struct Startup : ::testing::Test {
   registry::MemoryBackend backend;
@@ -82,7 +63,7 @@ TEST_F(Startup, SavedSettingsAndIconsAreRestoredEvenWhenTheSystemInformationStep
 
   EXPECT_EQ(order, (std::vector<std::string>{"version", "system info", "filters"}));
   EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to get data for 'Identifier'"});
-  EXPECT_EQ(effects.log, (std::vector<std::string>{"skin built-in", "tray off", "hints off", "alpha off 200",
+  EXPECT_EQ(effects.log, (std::vector<std::string>{"skin built-in", "tray off", "hints off", "alpha off 200", "fade off",
                                                    "icon Image12"}));
   EXPECT_EQ(effects.images, 17);
   EXPECT_EQ(startup.ExeDir(), "C:\\Program Files\\Veltrix");

@@ -85,6 +85,10 @@ void SeedUtilityLists(machine::MachinePlatform& machine, int rows) {
         << std::string(static_cast<std::size_t>(i) * 700, 'x');
   }
   for (const char* key : {"Software\\ACD Systems\\ACDSee", "Software\\WinRAR"}) reg.Create(Root::CurrentUser, key);
+  // Designer XP's list of treated programs.
+  std::string treated;
+  for (int i = 0; i < rows; ++i) treated += programs[static_cast<std::size_t>(i) % programs.size()] + "\r\n";
+  if (platform::Files* files = machine.View().files) files->WriteFile(machine.View().exe_dir + "\\dxp.lst", treated);
   reg.Flush();
 }
 

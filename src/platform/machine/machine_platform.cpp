@@ -44,6 +44,7 @@ platform::Platform MachinePlatform::View() {
   view.system = &system_;
   view.instance_lock = &lock_;
   view.exe_dir = std::string(kExeDir);
+  view.session_start = &autostart_;
   return view;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/machine/autostart_entry.h"
 #include "platform/machine/instance_lock.h"
 #include "platform/machine/machine_files.h"
 #include "platform/machine/machine_registry.h"
@@ -41,6 +42,7 @@ class MachinePlatform {
   MachineSystem system_;
   MachineShell shell_;
   MachineInstanceLock lock_;
+  AutostartEntry autostart_;
 };
 
 }  // namespace veltrix::machine

@@ -5,7 +5,7 @@
 
 namespace veltrix::platform::win32 {
 
-std::string ProgramFolder() {
+std::string ProgramFile() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -16,8 +16,13 @@ std::string ProgramFolder() {
     }
     path.resize(path.size() * 2);  // a long path was cut short
   }
-  const std::size_t slash = path.find_last_of(L'\\');
-  return Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
+  return Narrow(path);
+}
+
+std::string ProgramFolder() {
+  const std::string file = ProgramFile();
+  const std::size_t slash = file.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 
 Platform Win32Platform::View() {
@@ -28,6 +33,7 @@ Platform Win32Platform::View() {
   view.system = &system_;
   view.instance_lock = &instance_lock_;
   view.exe_dir = exe_dir_;
+  view.program_file = ProgramFile();
   return view;
 }
 

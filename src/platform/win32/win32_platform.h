@@ -9,7 +9,8 @@
 
 namespace veltrix::platform::win32 {
 
-// The folder of the running program, without a trailing backslash.
+// The running program's full path, and its folder without a trailing backslash.
+std::string ProgramFile();
 std::string ProgramFolder();
 
 class Win32Platform {

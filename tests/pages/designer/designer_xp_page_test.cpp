@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/form_harness.h"
 #include "support/fake_platform.h"
 #include "support/memory_files.h"
