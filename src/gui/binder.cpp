@@ -197,9 +197,19 @@ void Binder::PushItemsOf(const ui::Control& c, QObject* o) {
       if (editable) row->setFlags(row->flags() | Qt::ItemIsEditable);
     }
     if (c.ItemIndex() >= 0) tree->setCurrentItem(tree->topLevelItem(c.ItemIndex()));
+    // Measured over every row, not only those in view.
     for (const QString& column : tree->property(kFitColumns).toString().split(',', Qt::SkipEmptyParts)) {
       const int i = column.toInt();
-      const int wanted = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(i) + 6;
+      int wanted = 0;
+      for (const auto& item : c.Items()) {
+        const std::string* text = i == 0 ? &item.caption
+                                  : static_cast<std::size_t>(i) <= item.sub_items.size()
+                                      ? &item.sub_items[static_cast<std::size_t>(i) - 1]
+                                      : nullptr;
+        if (text) wanted = std::max(wanted, tree->fontMetrics().horizontalAdvance(Q(*text)));
+      }
+      if (i == 0 && !blank.isNull()) wanted += tree->iconSize().isValid() ? tree->iconSize().width() + 4 : 20;
+      wanted += 12;  // the cell's margins
       if (wanted > tree->header()->sectionSize(i)) tree->header()->resizeSection(i, wanted);
     }
   }

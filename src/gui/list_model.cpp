@@ -14,6 +14,12 @@ void SetColumnWidths(QTreeView* view) {
   const QStringList widths = view->property("columnWidths").toString().split(',', Qt::SkipEmptyParts);
   const int columns = view->model() ? view->model()->columnCount() : 0;
   for (int i = 0; i < widths.size() && i < columns; ++i) view->header()->resizeSection(i, widths[i].toInt());
+  // The column that takes what a larger window adds, where it is not the
+  // last; -1 for none (a last column of right-aligned figures stays by them).
+  if (const QVariant stretch = view->property("stretchColumn"); stretch.isValid() && stretch.toInt() < columns) {
+    view->header()->setStretchLastSection(false);
+    if (stretch.toInt() >= 0) view->header()->setSectionResizeMode(stretch.toInt(), QHeaderView::Stretch);
+  }
 }
 
 ListModel::ListModel(ui::Control& control, QTreeView* view)

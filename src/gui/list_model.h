@@ -16,7 +16,8 @@ namespace veltrix::gui {
 
 // Column widths the form gives a list view as its "columnWidths" property
 // ("130,280"): the header's own default follows the style and would not keep
-// them, and a model reset brings that default back.
+// them, and a model reset brings that default back. A "stretchColumn" takes
+// the room a larger window adds (-1: no column does).
 void SetColumnWidths(QTreeView* view);
 
 class ListModel : public QAbstractTableModel {

@@ -4,6 +4,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -201,6 +204,19 @@ TEST_F(MainWindowTest, EveryListOfEveryPageIsAnItemViewOfItsName) {
   app->Form().ShowPage(pages::PageIds::Uninstaller);
   EXPECT_EQ(Find<QGroupBox>(*app, "ListBox2Bar")->title().toStdString(),
             app->Form().Controls().Find("ListBox2")->Caption());
+}
+
+TEST_F(MainWindowTest, DiskCleanupListsShowTheirRowPicturesAndKeepTheirColumnWidths) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  app->Form().ShowPage(pages::PageIds::DiskCleanFilters);
+  auto* filters = Find<QTreeView>(*app, "DListView2");
+  ASSERT_GT(filters->model()->rowCount(), 0);
+  const auto picture = filters->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_EQ(filters->header()->sectionSize(0), 130) << "the filters were loaded after the widths were set";
+  app->Form().RunCommand(app::PageCommand::Defaults);  // a new set of rows
+  EXPECT_EQ(filters->header()->sectionSize(0), 130);
 }
 
 TEST_F(MainWindowTest, ResizeKeepsApplyAtHalfWidthPlus70AndGroupsCentred) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -34,13 +35,15 @@ TEST(HiveCrash, AKilledSaveLeavesTheOldOrTheNewFile) {
   const fs::path prefix = dir.Path() / "prefix";
   CopyFixturePrefix(prefix);
   fs::remove(prefix / "system.reg");  // the child saves user.reg; a small machine starts fast
-  {
+  // The first save (with the machine's start) sets the scale of the kill delays.
+  const unsigned first_save_us = MicrosecondsOf([&] {
     auto reg = machine::MachineRegistry::Open(prefix);
     registry::RegistrySession s(*reg);
     ASSERT_TRUE(s.OpenKey("\\Software\\Crash", true));
     s.WriteInteger("n", 0);
     s.CloseKey();
-  }
+  });
+  const unsigned max_delay_us = std::max(4000u, 4 * first_save_us);
   const std::size_t baseline_keys = SavedKeys(prefix);
   std::int32_t last = SavedUserDword(prefix, "Crash", "n");
   ASSERT_EQ(last, 0);
@@ -48,7 +51,7 @@ TEST(HiveCrash, AKilledSaveLeavesTheOldOrTheNewFile) {
   for (int round = 0; round < kRounds; ++round) {
     // The child saves a growing counter (and a value that changes the
     // file's length) as fast as it can until it is killed.
-    const int status = KillChildAtRandom(random, 4000, [&](const std::function<void()>& ready) {
+    const int status = KillChildAtRandom(random, max_delay_us, [&](const std::function<void()>& ready) {
       auto reg = machine::MachineRegistry::Open(prefix);
       registry::RegistrySession s(*reg);
       if (!s.OpenKey("\\Software\\Crash", false)) ::_exit(3);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 
 #include "machine/registry/machine_test_support.h"
@@ -205,19 +206,21 @@ TEST(HiveMergeProcesses, AKilledMergeLeavesTheOldOrTheNewFile) {
   const fs::path prefix = dir.Path() / "prefix";
   CopyFixturePrefix(prefix);
   fs::remove(prefix / "system.reg");
-  {
+  // The first save (with the machine's start) sets the scale of the kill delays.
+  const unsigned first_save_us = MicrosecondsOf([&] {
     auto reg = MachineRegistry::Open(prefix);
     RegistrySession s(*reg);
     ASSERT_TRUE(s.OpenKey("\\Software\\Merge", true));
     s.WriteInteger("outside", 0);
     s.WriteInteger("ours", 0);
     s.CloseKey();
-  }
+  });
+  const unsigned max_delay_us = std::max(30000u, 8 * first_save_us);
   std::mt19937 random(4242);
   std::int32_t last = 0;
   int interrupted = 0;
   for (int round = 0; round < 60; ++round) {
-    const int status = KillChildAtRandom(random, 30000, [&](const std::function<void()>& ready) {
+    const int status = KillChildAtRandom(random, max_delay_us, [&](const std::function<void()>& ready) {
       auto ours = MachineRegistry::Open(prefix);
       auto outside = MachineRegistry::Open(prefix);
       RegistrySession s(*ours);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -103,6 +104,13 @@ int KillChildAtRandom(std::mt19937& random, unsigned max_delay_us,
   int status = 0;
   ::waitpid(pid, &status, 0);
   return status;
+}
+
+unsigned MicrosecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return static_cast<unsigned>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 std::int32_t SavedUserDword(const fs::path& prefix, std::string_view key, std::string_view name) {

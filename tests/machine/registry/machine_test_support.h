@@ -43,6 +43,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& text);
 // status. A child whose `work` throws or returns exits by itself.
 int KillChildAtRandom(std::mt19937& random, unsigned max_delay_us,
                       const std::function<void(const std::function<void()>& ready)>& work);
+// How long `work` takes, in microseconds: crash tests scale their kill
+// delays by a save's time, which sanitizers and a busy machine stretch.
+unsigned MicrosecondsOf(const std::function<void()>& work);
 // The REG_DWORD `name` under HKEY_CURRENT_USER\Software\`key` in the prefix's
 // user.reg as it is on disk; -1 when it is missing. Throws when the file does
 // not read whole.
