@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the Veltrix window under Xvfb on a scratch machine and saves a PNG.
-#   scripts/screenshot.sh [OUT.png] [PAGE] [WIDTHxHEIGHT] [SKIN: Default|None]
+#   scripts/screenshot.sh [OUT.png] [PAGE] [WIDTHxHEIGHT] [SKIN]
+# SKIN is Default, None, the name of a skin shipped in resources/Skins
+# ("Midnight") or a skin file's path on the machine.
 # PAGE is a page caption (misc, index, system, cleanup …) or id.
 # VELTRIX_SCREENSHOT_ROWS=N fills the machine's lists with N entries each and
 # gives it an OEM logo and files a scan finds; VELTRIX_SCREENSHOT_CLICK=NAME

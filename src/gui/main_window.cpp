@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -59,6 +60,7 @@ constexpr int kButtonWidth = 86;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 6;
 constexpr int kBarMargin = 8;
+constexpr int kPopupFadeMs = 150;
 
 constexpr const char* kCentresProperty = "veltrixCentres";
 constexpr const char* kFunctionKeys[] = {"F1", "F2", "F3", "F4"};
@@ -74,6 +76,38 @@ void Repolish(QWidget* w) {
 }
 
 }  // namespace
+
+QString BuiltInStyleSheet() {
+  QFile qss(":/veltrix/veltrix.qss");
+  return qss.open(QIODevice::ReadOnly) ? QString::fromUtf8(qss.readAll()) : QString();
+}
+
+namespace {
+// Qt reports a style sheet it cannot parse only as a warning, so a probe
+// widget takes the sheet first while the warnings are watched.
+QtMessageHandler g_previous_handler = nullptr;
+bool g_sheet_refused = false;
+
+void WatchSheetWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("Could not parse")) {
+    g_sheet_refused = true;
+    return;
+  }
+  if (g_previous_handler) g_previous_handler(type, context, message);
+}
+}  // namespace
+
+bool StyleSheetParses(const QString& sheet) {
+  g_sheet_refused = false;
+  g_previous_handler = qInstallMessageHandler(WatchSheetWarnings);
+  {
+    QWidget probe;
+    probe.setStyleSheet(sheet);
+    probe.ensurePolished();
+  }
+  qInstallMessageHandler(g_previous_handler);
+  return !g_sheet_refused;
+}
 
 QString TrayHint() {
   const QString pad(10, ' ');
@@ -473,24 +507,40 @@ void MainWindow::RemoveSkin() {
 }
 
 void MainWindow::ApplyBuiltInSkin() {
-  QFile qss(":/veltrix/veltrix.qss");
-  if (!qss.open(QIODevice::ReadOnly)) return;
   qApp->setStyle(QStyleFactory::create("Fusion"));
-  qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+  qApp->setStyleSheet(BuiltInStyleSheet());
 }
 
 bool MainWindow::LoadSkinFile(const std::string& path) {
-  // A skin file is a style sheet laid over the built-in style.
+  // A skin is laid over the built-in look: it restyles what it names and
+  // keeps the rest (spacing, arrows, the command bar's layout).
   const std::optional<std::string> text = files_.ReadFile(path);
-  if (!text || text->empty()) return false;
+  if (!text) return false;
+  const QString sheet = BuiltInStyleSheet() + "\n" + QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+  if (!StyleSheetParses(sheet)) return false;
   qApp->setStyle(QStyleFactory::create("Fusion"));
-  qApp->setStyleSheet(QString::fromStdString(*text));
+  qApp->setStyleSheet(sheet);
   return true;
 }
 
 void MainWindow::SetTransparency(bool on, int level) {
   opacity_ = on ? std::clamp(level, 0, 255) / 255.0 : 1.0;
   setWindowOpacity(opacity_);
+}
+
+void MainWindow::PopupShown(QWidget* popup) {
+  // The window's menus, message and input boxes share its translucency and
+  // fade-in; hints share the translucency only.
+  const bool hint = popup->inherits("QTipLabel");
+  if (!hint && !qobject_cast<QMenu*>(popup) && !qobject_cast<QDialog*>(popup)) return;
+  popup->setWindowOpacity(opacity_);
+  if (fade_in_ && !hint) {
+    auto* fade = new QPropertyAnimation(popup, "windowOpacity", popup);
+    fade->setDuration(kPopupFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(opacity_);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+  }
 }
 
 void MainWindow::SetPageImage(std::string_view image, const platform::IconImage* icon) {
@@ -562,6 +612,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::ToolTip:
       if (!hints_active_) return true;
+      break;
+    case QEvent::Show:
+      if (auto* popup = qobject_cast<QWidget*>(watched); popup && popup != this && popup->isWindow())
+        PopupShown(popup);
       break;
     case QEvent::KeyPress: {
       // Key preview: the window sees F1-F4 before the focused control.

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   void CenterControls();
   void PageChanged();
   void SetStayOnTop(bool on);
+  void PopupShown(QWidget* popup);
 
   app::FormModel& form_;
   platform::Files& files_;
@@ -120,5 +121,8 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
 inline constexpr const char* WindowTitle = "Veltrix";
 // The tray icon's three-line hint.
 QString TrayHint();
+// The built-in look, and whether Qt can parse a style sheet.
+QString BuiltInStyleSheet();
+bool StyleSheetParses(const QString& sheet);
 
 }  // namespace veltrix::gui

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QMenu>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -16,7 +17,12 @@
 #include <QToolButton>
 #include <QPushButton>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/form_model.h"
+#include "platform/machine/exe_dir.h"
+#include "prefs/skin_text.h"
 #include "pages/page_table.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
@@ -298,6 +304,58 @@ TEST_F(MainWindowTest, SkinAndPreferencesComeFromTheProductKey) {
   EXPECT_EQ(registry::DecodeRegString(k->QueryValue("SkinFile")->data), "Default");
   auto again = Start();
   EXPECT_FALSE(qApp->styleSheet().isEmpty());  // the built-in look
+}
+
+TEST_F(MainWindowTest, ASkinIsLaidOverTheBuiltInLookAndOneQtCannotParseIsRefused) {
+  machine.files.files["C:\\Skins\\Red.skn"] = "QLabel#SkinProbe { color: #ff0000; }";
+  // Balanced braces, but no selector Qt can read.
+  machine.files.files["C:\\Skins\\Odd.skn"] = "QLabel { color: red; } ]]] { color: blue; }";
+  auto app = Start();
+  ASSERT_TRUE(app);
+  const QString built_in = qApp->styleSheet();
+  ASSERT_FALSE(built_in.isEmpty());
+  ASSERT_TRUE(app->Startup().PickSkin("C:\\Skins\\Red.skn"));
+  EXPECT_TRUE(qApp->styleSheet().startsWith(built_in));
+  EXPECT_TRUE(qApp->styleSheet().endsWith("QLabel#SkinProbe { color: #ff0000; }"));
+  QLabel probe("x");
+  probe.setObjectName("SkinProbe");
+  probe.ensurePolished();
+  EXPECT_EQ(probe.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  const QString red = qApp->styleSheet();
+  EXPECT_FALSE(app->Startup().PickSkin("C:\\Skins\\Odd.skn"));
+  EXPECT_EQ(qApp->styleSheet(), red);
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text,
+            "\"C:\\Skins\\Odd.skn\" is not a readable skin: the window cannot draw its style rules. "
+            "The current look is kept.");
+  EXPECT_EQ(app->Startup().SkinFile(), "C:\\Skins\\Red.skn");
+}
+
+TEST(ShippedSkins, ALightADarkAndAHighContrastSkinAreShippedAndEachReadsAsASkin) {
+  const std::filesystem::path folder = machine::FindResources() / "Skins";
+  for (const char* name : {"Daylight.skn", "Midnight.skn", "High Contrast.skn"}) {
+    std::ifstream in(folder / name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(prefs::CheckSkinText(text), "") << name;
+    EXPECT_TRUE(gui::StyleSheetParses(gui::BuiltInStyleSheet() + QString::fromStdString(text))) << name;
+  }
+}
+
+TEST_F(MainWindowTest, TranslucencyReachesTheWindowAndItsMenus) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  app->Form().ShowPage(pages::PageIds::Settings);
+  app->Form().Controls().Find("BlendCheck")->SetChecked(true);
+  app->Form().Controls().Find("ABSpin")->SetValue(120);
+  app->Form().RunCommand(app::PageCommand::Apply);
+  EXPECT_NEAR(app->Window().windowOpacity(), 120.0 / 255, 0.01);
+  auto* menu = app->Window().findChild<QMenu*>("Veltrix1Menu");
+  ASSERT_TRUE(menu);
+  menu->popup(QPoint(0, 0));
+  EXPECT_NEAR(menu->windowOpacity(), 120.0 / 255, 0.01);
+  menu->hide();
 }
 
 }  // namespace

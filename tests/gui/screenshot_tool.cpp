@@ -2,7 +2,7 @@
 // folder made for the run and removed after it), shows one page and saves a
 // picture of the window: scripts/screenshot.sh runs it under Xvfb so anyone
 // can look at the window without a desktop.
-//   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN]
+//   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN: Default, None, a skin's name or path]
 // With VELTRIX_SCREENSHOT_ROWS=N the machine's lists (start-up entries,
 // installed programs, application paths) hold N entries each, and the
 // system folder holds an OEM logo and support text; VELTRIX_SCREENSHOT_CLICK
@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
   const QString out = argv[1];
   const std::string page = argc > 2 ? argv[2] : "misc";
   const QStringList size = QString(argc > 3 ? argv[3] : "692x528").split('x');
-  const std::string skin = argc > 4 ? argv[4] : "Default";
+  // A bare skin name ("Midnight") is a skin shipped in the program's folder.
+  std::string skin = argc > 4 ? argv[4] : "Default";
+  if (skin != "Default" && skin != "None" && skin.find('\\') == std::string::npos)
+    skin = "C:\\Program Files\\Veltrix\\Skins\\" + skin + ".skn";
 
   veltrix::testing::TempFolder folder;
   ::setenv("HOME", folder.path().c_str(), 1);

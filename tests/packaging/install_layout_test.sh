@@ -15,7 +15,8 @@ id=org.example.veltrix
 for f in bin/veltrix bin/veltrix-cli \
          share/veltrix/resources/Help/index.html share/veltrix/resources/Help/misc.html \
          share/veltrix/resources/readme.txt share/veltrix/resources/License.txt \
-         share/veltrix/resources/Skins/readme.txt \
+         share/veltrix/resources/Skins/readme.txt share/veltrix/resources/Skins/Daylight.skn \
+         share/veltrix/resources/Skins/Midnight.skn "share/veltrix/resources/Skins/High Contrast.skn" \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/veltrix.1.gz share/man/man1/veltrix-cli.1.gz \
