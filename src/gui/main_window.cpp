@@ -32,6 +32,7 @@
 #include "gui/binder.h"
 #include "gui/file_drop.h"
 #include "gui/page_forms.h"
+#include "gui/skin_palette.h"
 #include "ui/control.h"
 
 // The look's resources live in this static library; they join the program
@@ -119,9 +120,11 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   setObjectName("Form1");
   setWindowTitle(WindowTitle);
   setWindowIcon(AppIcon());
-  // The platform's own style, as it was before any look was applied.
+  // The platform's own style and colours, as they were before any look was applied.
   static const QString platform_style = QApplication::style()->name();
+  static const QPalette platform_palette = QApplication::palette();
   platform_style_ = platform_style;
+  platform_palette_ = platform_palette;
   binder_ = new Binder(form_.Controls(), this);
   binder_->SetIconShell(form_.Platform().shell);
   // Work of background threads (a scan's reports) runs from the event loop.
@@ -502,14 +505,18 @@ void MainWindow::RestoreFromTray() {
 }
 
 void MainWindow::RemoveSkin() {
+  qApp->setPalette(platform_palette_);
   qApp->setStyleSheet(QString());
   qApp->setStyle(QStyleFactory::create(platform_style_));
 }
 
-void MainWindow::ApplyBuiltInSkin() {
+void MainWindow::ApplyLook(const QString& sheet) {
   qApp->setStyle(QStyleFactory::create("Fusion"));
-  qApp->setStyleSheet(BuiltInStyleSheet());
+  qApp->setPalette(SkinPalette(sheet, platform_palette_));
+  qApp->setStyleSheet(sheet);
 }
+
+void MainWindow::ApplyBuiltInSkin() { ApplyLook(BuiltInStyleSheet()); }
 
 bool MainWindow::LoadSkinFile(const std::string& path) {
   // A skin is laid over the built-in look: it restyles what it names and
@@ -518,8 +525,7 @@ bool MainWindow::LoadSkinFile(const std::string& path) {
   if (!text) return false;
   const QString sheet = BuiltInStyleSheet() + "\n" + QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
   if (!StyleSheetParses(sheet)) return false;
-  qApp->setStyle(QStyleFactory::create("Fusion"));
-  qApp->setStyleSheet(sheet);
+  ApplyLook(sheet);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // tray icon, built from the form model's controls and bound to them by name.
 // It puts the look and the preferences into effect for the start-up sequence.
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -94,6 +95,8 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   void PageChanged();
   void SetStayOnTop(bool on);
   void PopupShown(QWidget* popup);
+  // A look: the Fusion style with the sheet's palette colours and the sheet.
+  void ApplyLook(const QString& sheet);
 
   app::FormModel& form_;
   platform::Files& files_;
@@ -108,6 +111,7 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   QMenu* machines_menu_ = nullptr;
   QLabel* machine_label_ = nullptr;
   QString platform_style_;
+  QPalette platform_palette_;
   bool in_tray_ = false;
   bool minimize_to_tray_ = false;
   bool hints_active_ = true;
