@@ -152,8 +152,10 @@ class Reorder {
     const std::vector<HiveSpan> more = SpansOf(*other);
     spans.insert(spans.end(), more.begin(), more.end());
     std::sort(spans.begin(), spans.end(), [](const HiveSpan& a, const HiveSpan& b) { return a.begin < b.begin; });
-    // The spelling of the first lines holds, as it will when saved.
-    if (!more.empty() && (!into.HasSource() || more.front().begin < into.span.begin)) into.name = other->name;
+    // `into` was met first, so its spelling holds; the other's headers, and
+    // those below it, are written with it.
+    const bool respell_tree = other->respelled_tree || other->name != into.name;
+    into.respelled = into.respelled || other->respelled || (respell_tree && !more.empty());
     into.span = spans.empty() ? HiveSpan{} : spans.front();
     into.more_spans.reset();
     if (spans.size() > 1) into.more_spans = std::make_unique<std::vector<HiveSpan>>(spans.begin() + 1, spans.end());
@@ -162,6 +164,7 @@ class Reorder {
     if (!other->children.empty()) {
       for (auto& child : other->children) {
         child->parent = &into;
+        child->respelled_tree = child->respelled_tree || respell_tree;
         into.children.push_back(std::move(child));
       }
       Mark(into);
@@ -303,10 +306,15 @@ void HiveFile::Index() {
       header_end = cut;
     }
     HiveKey* node = root_.get();
+    bool respelled = false;  // a part names its key in another letter case
     for (std::size_t depth = 0; depth < parts.size(); ++depth) {
-      if (depth < stack.size() && registry::SameName(stack[depth]->name, parts[depth])) {
-        node = stack[depth];
-        continue;
+      if (depth < stack.size()) {
+        const bool exact = stack[depth]->name == parts[depth];
+        if (exact || registry::SameName(stack[depth]->name, parts[depth])) {
+          respelled = respelled || !exact;
+          node = stack[depth];
+          continue;
+        }
       }
       stack.resize(depth);
       auto& kids = node->children;
@@ -330,6 +338,8 @@ void HiveFile::Index() {
         made->parent = node;
         child = made.get();
         kids.push_back(std::move(made));
+      } else {
+        respelled = respelled || child->name != parts[depth];
       }
       stack.push_back(child);
       node = child;
@@ -339,12 +349,11 @@ void HiveFile::Index() {
     const HiveSpan span{cut, std::string::npos, cut_line};
     if (!node->HasSource()) {
       node->span = span;
-      // The key's own lines come first when saved: their spelling holds.
-      if (!parts.empty()) node->name = std::string(parts.back());
     } else {
       if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
       node->more_spans->push_back(span);
     }
+    node->respelled = node->respelled || respelled;
     node->decoded = false;
   };
 
@@ -623,23 +632,54 @@ void HiveFile::EmitChanged(HiveKey& key, Output& out) {
   out.Made(begin);
 }
 
-void HiveFile::Emit(HiveKey& key, Output& out) {
+void HiveFile::EmitRespelled(const HiveKey& key, const HiveSpan& span, Output& out) {
+  // The header line is the first with a '[' (a blank line may come first).
+  std::string head;
+  std::size_t open = std::string::npos;
+  std::size_t close = std::string::npos;
+  for (std::size_t want = 4096;; want *= 2) {
+    head = source_->ReadRange(span.begin, std::min(span.end, span.begin + want));
+    open = head.find('[');
+    const std::size_t eol = open == std::string::npos ? std::string::npos : head.find('\n', open);
+    if (eol != std::string::npos || span.begin + head.size() == span.end) {
+      std::vector<std::string_view> parts;
+      std::vector<std::string> scratch;
+      const std::string_view line = std::string_view(head).substr(0, eol);
+      if (open != std::string::npos) close = ParseKeyPath(line.substr(open + 1), parts, scratch);
+      break;
+    }
+  }
+  if (close == std::string::npos) {  // indexed from a header, so not expected
+    out.Source(span.begin, span.end);
+    return;
+  }
+  out.Source(span.begin, span.begin + open + 1);
+  const std::size_t begin = out.made.size();
+  AppendEscapedPath(out.made, key);
+  out.Made(begin);
+  out.Source(span.begin + open + close, span.end);  // from the ']' on
+}
+
+void HiveFile::Emit(HiveKey& key, Output& out, bool respell_tree) {
   if (key.is_volatile) return;
+  respell_tree = respell_tree || key.respelled_tree;
   if (key.changed) {
     EmitChanged(key, out);
+  } else if (respell_tree || key.respelled) {
+    for (const auto& s : SpansOf(key)) EmitRespelled(key, s, out);
   } else {
     out.Source(key.span.begin, key.span.end);
     if (key.more_spans) {
       for (const auto& s : *key.more_spans) out.Source(s.begin, s.end);
     }
   }
-  for (auto& child : key.children) Emit(*child, out);
+  for (auto& child : key.children) Emit(*child, out, respell_tree);
 }
 
 void HiveFile::BuildOutput(Output& out) {
   out.made = header_;
   out.Made(0);
-  Emit(*root_, out);
+  Emit(*root_, out, false);
 }
 
 std::string HiveFile::Serialize() {
