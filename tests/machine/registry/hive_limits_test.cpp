@@ -65,6 +65,7 @@ TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
   WriteFile(file, std::string(kHeader) +
                       "\n[Soft\\\\Crypto\\\\Z] 1\n\"z\"=dword:00000001\n"
                       "\n[Soft\\\\CRYPTO\\\\A] 1\n\"a\"=dword:00000001\n"  // out of order from here
+                      "\n[Soft\\\\CRYPTO\\\\B] 1\n\"b\"=dword:00000001\n"
                       "\n[soft\\\\crypto] 1\n\"c\"=dword:00000001\n" +
                       kept);
   auto hive = HiveFile::Load(file);
@@ -72,13 +73,14 @@ TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
   ASSERT_TRUE(soft);
   EXPECT_EQ(Names(hive->Root()), "B Soft ");
   EXPECT_EQ(Names(*soft), "Crypto ");
-  EXPECT_EQ(Names(*soft->children.front()), "A Z ");
+  EXPECT_EQ(Names(*soft->children.front()), "A B Z ");
 
   hive->SetValue(*hive->FindChild(hive->Root(), "B"), "n", {registry::ValueType::Dword, {1, 0, 0, 0}});
   hive->Save();
   const std::string saved = ReadFile(file);
   EXPECT_NE(saved.find("[Soft\\\\Crypto] 1\n\"c\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\A] 1\n\"a\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\B] 1\n\"b\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\Z] 1\n\"z\""), std::string::npos) << saved;
   auto again = HiveFile::Load(file);
   EXPECT_EQ(Names(again->Root()), "B Soft ");
