@@ -54,18 +54,9 @@ std::optional<int> ParseInt(std::string_view text) {
   return n;
 }
 
-}  // namespace
-
-std::string_view PageImageName(pages::PageId page) {
-  if (pages::IsDiskCleanPage(page)) return DiskCleanupImage;
-  for (const PageIcon& icon : PageIcons) {
-    if (icon.page == page) return icon.image;
-  }
-  return {};
-}
-
-// ---- Lists filled at start
-
+// FormCreate's fixed-drive lists (the Drives page's letters, Disk Cleanup's
+// drives) and the Icons page's screen fonts; a script gets them too, since
+// neither needs a display.
 void FillDriveLists(FormModel& form, platform::System* system) {
   if (!system) return;
   ui::Control* combo = form.Controls().Find(kDriveCombo);
@@ -86,6 +77,16 @@ void FillScreenFonts(FormModel& form, platform::System* system) {
     for (std::string& name : system->ScreenFonts()) rows.push_back(ui::ListItem{std::move(name), {}, false});
     return rows;
   });
+}
+
+}  // namespace
+
+std::string_view PageImageName(pages::PageId page) {
+  if (pages::IsDiskCleanPage(page)) return DiskCleanupImage;
+  for (const PageIcon& icon : PageIcons) {
+    if (icon.page == page) return icon.image;
+  }
+  return {};
 }
 
 // ---- Stored properties

@@ -83,12 +83,6 @@ struct StartupHooks {
   std::function<void()> save_filter_list;      // FormClose step 2
 };
 
-// FormCreate's fixed-drive lists (the Drives page's letters, Disk Cleanup's
-// drives) and the Icons page's screen fonts; a script gets them too, since
-// neither needs a display.
-void FillDriveLists(FormModel& form, platform::System* system);
-void FillScreenFonts(FormModel& form, platform::System* system);
-
 class StartupSequence {
  public:
   // A skin file dropped on the window is put into effect and becomes SkinFile.

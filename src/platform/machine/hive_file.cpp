@@ -1,6 +1,7 @@
 #include "platform/machine/hive_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <unordered_set>
@@ -36,21 +37,79 @@ std::string_view TrimEol(std::string_view line) {
   return line;
 }
 
-// The components of a key header "[a\\b\\c] 123" (from just after '[').
+// Eight bytes of `s` from `i`, the first in the lowest byte.
+std::uint64_t Word(const char* s) {
+  std::uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// The high bit of each byte of `w` that is zero (exact for the lowest one).
+constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
+  return (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
+}
+
+// The length of the longest common prefix of `a` and `b`, eight bytes at a time.
+std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t diff = Word(a.data() + i) ^ Word(b.data() + i);
+    if (diff) return i + static_cast<std::size_t>(std::countr_zero(diff)) / 8;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The first position from `i` holding '\\', ']' or a byte above 127: the
+// bytes a key path's plain scan stops at.
+std::size_t FindPathStop(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5CULL;
+  constexpr std::uint64_t kBrackets = 0x5D5D5D5D5D5D5D5DULL;
+  for (; i + 8 <= s.size(); i += 8) {
+    const std::uint64_t w = Word(s.data() + i);
+    const std::uint64_t stops = ZeroBytes(w ^ kBackslashes) | ZeroBytes(w ^ kBrackets) | (w & 0x8080808080808080ULL);
+    if (stops) return i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  }
+  while (i < s.size() && s[i] != '\\' && s[i] != ']' && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+// Where a component of a key path lies in the header's text (from just
+// after '['), when it could be taken without unescaping: [begin, end), and
+// `next` just past the "\\" that closes it (npos when ']' closes it).
+struct RawPart {
+  std::size_t begin;
+  std::size_t end;
+  std::size_t next;
+};
+
+// The components of a key header "[a\\b\\c] 123" (from just after '['),
+// appended to `parts` from `from`, which must start a component. `raw` gets
+// an entry for each component taken without unescaping.
 // Returns the position after ']' or npos when it is missing.
-std::size_t ParseKeyPath(std::string_view line, std::vector<std::string_view>& parts, std::vector<std::string>& scratch) {
-  parts.clear();
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
+std::size_t ParseKeyPath(std::string_view line, std::size_t from, std::vector<std::string_view>& parts,
+                         std::vector<std::string>& scratch, std::vector<RawPart>& raw) {
+  const std::size_t keep = parts.size();
+  const std::size_t keep_raw = raw.size();
+  std::size_t start = from;
+  for (std::size_t i = from; (i = FindPathStop(line, i)) < line.size(); ++i) {
     const char c = line[i];
     if (c == ']') {
-      if (i > start) parts.push_back(line.substr(start, i - start));
+      if (i > start) {
+        parts.push_back(line.substr(start, i - start));
+        raw.push_back({start, i, std::string_view::npos});
+      }
       return i + 1;
     }
     if (static_cast<unsigned char>(c) >= 0x80) break;
     if (c == '\\') {
       if (i + 1 < line.size() && line[i + 1] == '\\') {
-        if (i > start) parts.push_back(line.substr(start, i - start));
+        if (i > start) {
+          parts.push_back(line.substr(start, i - start));
+          raw.push_back({start, i, i + 2});
+        }
         start = i + 2;
         ++i;
         continue;
@@ -58,11 +117,12 @@ std::size_t ParseKeyPath(std::string_view line, std::vector<std::string_view>& p
       break;  // another escape: take the general path
     }
   }
-  // General path: unescape the whole path, then split at the backslashes.
+  // General path: unescape the rest of the path, then split at the backslashes.
   std::u16string units;
-  std::size_t end = ParseWineEscaped(line, 0, ']', units);
+  std::size_t end = ParseWineEscaped(line, from, ']', units);
   if (end == std::string_view::npos) return end;
-  parts.clear();
+  parts.resize(keep);
+  raw.resize(keep_raw);
   scratch.clear();
   std::size_t s = 0;
   for (std::size_t i = 0; i <= units.size(); ++i) {
@@ -74,6 +134,43 @@ std::size_t ParseKeyPath(std::string_view line, std::vector<std::string_view>& p
   for (const auto& p : scratch) parts.push_back(p);
   return end;
 }
+
+std::size_t ParseKeyPath(std::string_view line, std::vector<std::string_view>& parts, std::vector<std::string>& scratch) {
+  std::vector<RawPart> raw;
+  parts.clear();
+  return ParseKeyPath(line, 0, parts, scratch, raw);
+}
+
+// Splits key headers one after another. Wine writes keys in order, so a
+// header mostly repeats the leading components of the one before: those are
+// recognised by comparing bytes, and only the rest of the path is split.
+class HeaderSplitter {
+ public:
+  // Splits the path of a header (from just after '['); `Shared()` tells how
+  // many leading components are byte for byte the previous header's.
+  // Returns the position after ']' or npos when it is missing.
+  std::size_t Split(std::string_view path) {
+    const std::size_t common = CommonPrefix(path, previous_);
+    shared_ = 0;
+    while (shared_ < raw_.size() && raw_[shared_].next <= common) ++shared_;
+    raw_.resize(shared_);
+    parts_.clear();
+    for (const RawPart& p : raw_) parts_.push_back(path.substr(p.begin, p.end - p.begin));
+    const std::size_t after = ParseKeyPath(path, shared_ ? raw_.back().next : 0, parts_, scratch_, raw_);
+    previous_.assign(path.substr(0, after == std::string_view::npos ? 0 : after));
+    if (after == std::string_view::npos) raw_.clear();
+    return after;
+  }
+  const std::vector<std::string_view>& Parts() const { return parts_; }
+  std::size_t Shared() const { return shared_; }
+
+ private:
+  std::string previous_;
+  std::vector<RawPart> raw_;  // of the previous header's leading components
+  std::vector<std::string_view> parts_;
+  std::vector<std::string> scratch_;
+  std::size_t shared_ = 0;
+};
 
 bool ParseUnsigned(std::string_view s, std::uint64_t& value, int base) {
   value = 0;
@@ -152,8 +249,10 @@ class Reorder {
     const std::vector<HiveSpan> more = SpansOf(*other);
     spans.insert(spans.end(), more.begin(), more.end());
     std::sort(spans.begin(), spans.end(), [](const HiveSpan& a, const HiveSpan& b) { return a.begin < b.begin; });
-    // The spelling of the first lines holds, as it will when saved.
-    if (!more.empty() && (!into.HasSource() || more.front().begin < into.span.begin)) into.name = other->name;
+    // `into` was met first, so its spelling holds; the other's headers, and
+    // those below it, are written with it.
+    const bool respell_tree = other->respelled_tree || other->name != into.name;
+    into.respelled = into.respelled || other->respelled || (respell_tree && !more.empty());
     into.span = spans.empty() ? HiveSpan{} : spans.front();
     into.more_spans.reset();
     if (spans.size() > 1) into.more_spans = std::make_unique<std::vector<HiveSpan>>(spans.begin() + 1, spans.end());
@@ -162,6 +261,7 @@ class Reorder {
     if (!other->children.empty()) {
       for (auto& child : other->children) {
         child->parent = &into;
+        child->respelled_tree = child->respelled_tree || respell_tree;
         into.children.push_back(std::move(child));
       }
       Mark(into);
@@ -284,15 +384,18 @@ void HiveFile::Index() {
   bool prev_blank = false;
   bool continuation = false;  // the previous line ended a hex value with '\\'
   std::vector<HiveKey*> stack;  // the nodes of the previous key's path
-  std::vector<std::string_view> parts;
-  std::vector<std::string> scratch;
+  // The first component of the previous key's path that spelt its key in
+  // another letter case; npos when none did.
+  std::size_t respelled_from = std::string::npos;
+  HeaderSplitter splitter;
   std::size_t keys = 0;
   Reorder reorder;
   root_->decoded = true;
 
   auto on_key = [&](std::string_view line, std::size_t i, std::size_t start) {
-    std::size_t after = ParseKeyPath(line.substr(i + 1), parts, scratch);
+    const std::size_t after = splitter.Split(line.substr(i + 1));
     if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
+    const std::vector<std::string_view>& parts = splitter.Parts();
     if (parts.size() > kMaxDepth) ParseError(line_no, "the key is nested deeper than 512 levels");
     // The blank line before a key belongs to it: Wine writes "\n[key]…".
     const std::size_t cut = prev_blank ? prev_start : start;
@@ -302,11 +405,19 @@ void HiveFile::Index() {
     } else if (header_end == std::string::npos) {
       header_end = cut;
     }
-    HiveKey* node = root_.get();
-    for (std::size_t depth = 0; depth < parts.size(); ++depth) {
-      if (depth < stack.size() && registry::SameName(stack[depth]->name, parts[depth])) {
-        node = stack[depth];
-        continue;
+    // The leading components the previous header spelt the same way lead
+    // to the same keys, and name them in the same letter case as before.
+    const std::size_t shared = splitter.Shared();
+    std::size_t respelled_at = respelled_from < shared ? respelled_from : std::string::npos;
+    HiveKey* node = shared ? stack[shared - 1] : root_.get();
+    for (std::size_t depth = shared; depth < parts.size(); ++depth) {
+      if (depth < stack.size()) {
+        const bool exact = stack[depth]->name == parts[depth];
+        if (exact || registry::SameName(stack[depth]->name, parts[depth])) {
+          if (!exact && respelled_at == std::string::npos) respelled_at = depth;
+          node = stack[depth];
+          continue;
+        }
       }
       stack.resize(depth);
       auto& kids = node->children;
@@ -330,6 +441,8 @@ void HiveFile::Index() {
         made->parent = node;
         child = made.get();
         kids.push_back(std::move(made));
+      } else if (respelled_at == std::string::npos && child->name != parts[depth]) {
+        respelled_at = depth;
       }
       stack.push_back(child);
       node = child;
@@ -339,12 +452,12 @@ void HiveFile::Index() {
     const HiveSpan span{cut, std::string::npos, cut_line};
     if (!node->HasSource()) {
       node->span = span;
-      // The key's own lines come first when saved: their spelling holds.
-      if (!parts.empty()) node->name = std::string(parts.back());
     } else {
       if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
       node->more_spans->push_back(span);
     }
+    node->respelled = node->respelled || respelled_at != std::string::npos;
+    respelled_from = respelled_at;
     node->decoded = false;
   };
 
@@ -623,23 +736,54 @@ void HiveFile::EmitChanged(HiveKey& key, Output& out) {
   out.Made(begin);
 }
 
-void HiveFile::Emit(HiveKey& key, Output& out) {
+void HiveFile::EmitRespelled(const HiveKey& key, const HiveSpan& span, Output& out) {
+  // The header line is the first with a '[' (a blank line may come first).
+  std::string head;
+  std::size_t open = std::string::npos;
+  std::size_t close = std::string::npos;
+  for (std::size_t want = 4096;; want *= 2) {
+    head = source_->ReadRange(span.begin, std::min(span.end, span.begin + want));
+    open = head.find('[');
+    const std::size_t eol = open == std::string::npos ? std::string::npos : head.find('\n', open);
+    if (eol != std::string::npos || span.begin + head.size() == span.end) {
+      std::vector<std::string_view> parts;
+      std::vector<std::string> scratch;
+      const std::string_view line = std::string_view(head).substr(0, eol);
+      if (open != std::string::npos) close = ParseKeyPath(line.substr(open + 1), parts, scratch);
+      break;
+    }
+  }
+  if (close == std::string::npos) {  // indexed from a header, so not expected
+    out.Source(span.begin, span.end);
+    return;
+  }
+  out.Source(span.begin, span.begin + open + 1);
+  const std::size_t begin = out.made.size();
+  AppendEscapedPath(out.made, key);
+  out.Made(begin);
+  out.Source(span.begin + open + close, span.end);  // from the ']' on
+}
+
+void HiveFile::Emit(HiveKey& key, Output& out, bool respell_tree) {
   if (key.is_volatile) return;
+  respell_tree = respell_tree || key.respelled_tree;
   if (key.changed) {
     EmitChanged(key, out);
+  } else if (respell_tree || key.respelled) {
+    for (const auto& s : SpansOf(key)) EmitRespelled(key, s, out);
   } else {
     out.Source(key.span.begin, key.span.end);
     if (key.more_spans) {
       for (const auto& s : *key.more_spans) out.Source(s.begin, s.end);
     }
   }
-  for (auto& child : key.children) Emit(*child, out);
+  for (auto& child : key.children) Emit(*child, out, respell_tree);
 }
 
 void HiveFile::BuildOutput(Output& out) {
   out.made = header_;
   out.Made(0);
-  Emit(*root_, out);
+  Emit(*root_, out, false);
 }
 
 std::string HiveFile::Serialize() {
