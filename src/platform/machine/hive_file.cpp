@@ -296,8 +296,10 @@ class Reorder {
     const std::vector<HiveSpan> more = SpansOf(*other);
     spans.insert(spans.end(), more.begin(), more.end());
     std::sort(spans.begin(), spans.end(), [](const HiveSpan& a, const HiveSpan& b) { return a.begin < b.begin; });
-    // The spelling of the first lines holds, as it will when saved.
-    if (!more.empty() && (!into.HasSource() || more.front().begin < into.span.begin)) into.name = other->name;
+    // `into` was met first, so its spelling holds; the other's headers, and
+    // those below it, are written with it.
+    const bool respell_tree = other->respelled_tree || other->name != into.name;
+    into.respelled = into.respelled || other->respelled || (respell_tree && !more.empty());
     into.span = spans.empty() ? HiveSpan{} : spans.front();
     into.more_spans.reset();
     if (spans.size() > 1) into.more_spans = std::make_unique<std::vector<HiveSpan>>(spans.begin() + 1, spans.end());
@@ -306,6 +308,7 @@ class Reorder {
     if (!other->children.empty()) {
       for (auto& child : other->children) {
         child->parent = &into;
+        child->respelled_tree = child->respelled_tree || respell_tree;
         into.children.push_back(std::move(child));
       }
       Mark(into);
@@ -430,6 +433,9 @@ void HiveFile::Index() {
   bool prev_blank = false;
   bool continuation = false;  // the previous line ended a hex value with '\\'
   std::vector<HiveKey*> stack;  // the nodes of the previous key's path
+  // The first component of the previous key's path that spelt its key in
+  // another letter case; npos when none did.
+  std::size_t respelled_from = std::string::npos;
   HeaderSplitter splitter;
   std::size_t keys = 0;
   Reorder reorder;
@@ -449,17 +455,21 @@ void HiveFile::Index() {
       header_end = cut;
     }
     // The leading components the previous header spelt the same way lead
-    // to the same keys.
+    // to the same keys, and name them in the same letter case as before.
     const std::size_t shared = splitter.Shared();
+    std::size_t respelled_at = respelled_from < shared ? respelled_from : std::string::npos;
     HiveKey* node = shared ? stack[shared - 1] : root_.get();
     for (std::size_t depth = shared; depth < parts.size(); ++depth) {
-      // The previous header's key at this depth is one of `node`'s subkeys,
-      // mostly the last: then the comparison below finds it.
-      if (depth < stack.size() &&
-          (stack[depth]->name == parts[depth] ||
-           (stack[depth] != node->children.back().get() && registry::SameName(stack[depth]->name, parts[depth])))) {
-        node = stack[depth];
-        continue;
+      if (depth < stack.size()) {
+        // The previous header's key at this depth is one of `node`'s subkeys,
+        // mostly the last: then the comparison below finds it.
+        const bool exact = stack[depth]->name == parts[depth];
+        if (exact ||
+            (stack[depth] != node->children.back().get() && registry::SameName(stack[depth]->name, parts[depth]))) {
+          if (!exact && respelled_at == std::string::npos) respelled_at = depth;
+          node = stack[depth];
+          continue;
+        }
       }
       stack.resize(depth);
       auto& kids = node->children;
@@ -483,6 +493,8 @@ void HiveFile::Index() {
         made->parent = node;
         child = made.get();
         kids.push_back(std::move(made));
+      } else if (respelled_at == std::string::npos && child->name != parts[depth]) {
+        respelled_at = depth;
       }
       stack.push_back(child);
       node = child;
@@ -492,12 +504,12 @@ void HiveFile::Index() {
     const HiveSpan span{cut, std::string::npos, cut_line};
     if (!node->HasSource()) {
       node->span = span;
-      // The key's own lines come first when saved: their spelling holds.
-      if (!parts.empty() && node->name != parts.back()) node->name = parts.back();
     } else {
       if (!node->more_spans) node->more_spans = std::make_unique<std::vector<HiveSpan>>();
       node->more_spans->push_back(span);
     }
+    node->respelled = node->respelled || respelled_at != std::string::npos;
+    respelled_from = respelled_at;
     node->decoded = false;
   };
 
@@ -788,23 +800,54 @@ void HiveFile::EmitChanged(HiveKey& key, Output& out) {
   out.Made(begin);
 }
 
-void HiveFile::Emit(HiveKey& key, Output& out) {
+void HiveFile::EmitRespelled(const HiveKey& key, const HiveSpan& span, Output& out) {
+  // The header line is the first with a '[' (a blank line may come first).
+  std::string head;
+  std::size_t open = std::string::npos;
+  std::size_t close = std::string::npos;
+  for (std::size_t want = 4096;; want *= 2) {
+    head = source_->ReadRange(span.begin, std::min(span.end, span.begin + want));
+    open = head.find('[');
+    const std::size_t eol = open == std::string::npos ? std::string::npos : head.find('\n', open);
+    if (eol != std::string::npos || span.begin + head.size() == span.end) {
+      std::vector<std::string_view> parts;
+      std::vector<std::string> scratch;
+      const std::string_view line = std::string_view(head).substr(0, eol);
+      if (open != std::string::npos) close = ParseKeyPath(line.substr(open + 1), parts, scratch);
+      break;
+    }
+  }
+  if (close == std::string::npos) {  // indexed from a header, so not expected
+    out.Source(span.begin, span.end);
+    return;
+  }
+  out.Source(span.begin, span.begin + open + 1);
+  const std::size_t begin = out.made.size();
+  AppendEscapedPath(out.made, key);
+  out.Made(begin);
+  out.Source(span.begin + open + close, span.end);  // from the ']' on
+}
+
+void HiveFile::Emit(HiveKey& key, Output& out, bool respell_tree) {
   if (key.is_volatile) return;
+  respell_tree = respell_tree || key.respelled_tree;
   if (key.changed) {
     EmitChanged(key, out);
+  } else if (respell_tree || key.respelled) {
+    for (const auto& s : SpansOf(key)) EmitRespelled(key, s, out);
   } else {
     out.Source(key.span.begin, key.span.end);
     if (key.more_spans) {
       for (const auto& s : *key.more_spans) out.Source(s.begin, s.end);
     }
   }
-  for (auto& child : key.children) Emit(*child, out);
+  for (auto& child : key.children) Emit(*child, out, respell_tree);
 }
 
 void HiveFile::BuildOutput(Output& out) {
   out.made = header_;
   out.Made(0);
-  Emit(*root_, out);
+  Emit(*root_, out, false);
 }
 
 std::string HiveFile::Serialize() {

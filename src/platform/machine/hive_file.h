@@ -77,8 +77,10 @@ class HiveFile {
   void DecodeSpan(HiveKey& key, const HiveSpan& span);
   // Appends what must be written for the key and its subtree.
   struct Output;
-  void Emit(HiveKey& key, Output& out);
+  void Emit(HiveKey& key, Output& out, bool respell_tree);
   void EmitChanged(HiveKey& key, Output& out);
+  // The key's lines as read, their header written from the key names.
+  void EmitRespelled(const HiveKey& key, const HiveSpan& span, Output& out);
   void BuildOutput(Output& out);
 
   std::filesystem::path path_;

@@ -34,6 +34,12 @@ struct HiveKey {
   bool changed = false;    // written anew, not copied from the file
   bool is_volatile = false;  // lives in memory only (the hardware keys)
   bool deleted = false;    // removed from the tree; open handles see nothing
+  // The key is named as the file first spells it. A header that spells the
+  // path in another letter case is written from the names when saved, or
+  // the file would read back with keys named otherwise: `respelled` for the
+  // key's own headers, `respelled_tree` for those of the key and all below.
+  bool respelled = false;
+  bool respelled_tree = false;
 
   // Valid once decoded (or for keys made in memory).
   std::uint64_t modified = 0;  // FILETIME: 100 ns ticks since 1601

@@ -33,9 +33,9 @@ TEST(HiveLimits, KeysOutOfOrderAreIndexedInOrderWithEveryPart) {
                       "\n[a] 1\n\"second\"=dword:00000001\n"
                       "\n[A\\\\x] 1\n\"x\"=dword:00000001\n"
                       "\n[A] 1\n\"third\"=dword:00000001\n");
-  // One key, spelled as its own first lines spell it.
+  // One key, named as the file first spells it.
   auto hive = HiveFile::Load(file);
-  EXPECT_EQ(Names(hive->Root()), "a B C ");
+  EXPECT_EQ(Names(hive->Root()), "A B C ");
   HiveKey* a = hive->FindChild(hive->Root(), "A");
   ASSERT_TRUE(a);
   EXPECT_EQ(Names(*a), "x y ");
@@ -48,11 +48,49 @@ TEST(HiveLimits, KeysOutOfOrderAreIndexedInOrderWithEveryPart) {
   auto again = HiveFile::Load(file);
   HiveKey* a2 = again->FindChild(again->Root(), "A");
   ASSERT_TRUE(a2);
-  EXPECT_EQ(Names(again->Root()), "a B C ");
+  EXPECT_EQ(Names(again->Root()), "A B C ");
   EXPECT_EQ(Names(*a2), "x y ");
   EXPECT_TRUE(again->FindValue(*a2, "second"));
   EXPECT_TRUE(again->FindValue(*a2, "third"));
   EXPECT_TRUE(again->FindValue(*a2->children.back(), "y"));
+}
+
+// A key is named as the file first spells it, and a header that spells its
+// path in another letter case is written with those names when the hive is
+// saved: copied as it stood, it would name the key otherwise when read again.
+TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "system.reg";
+  const std::string kept = "\n[B] 1\n\"b\"=dword:00000002\n";
+  WriteFile(file, std::string(kHeader) +
+                      "\n[Soft\\\\Crypto\\\\Z] 1\n\"z\"=dword:00000001\n"
+                      "\n[Soft\\\\CRYPTO\\\\A] 1\n\"a\"=dword:00000001\n"  // out of order from here
+                      "\n[Soft\\\\CRYPTO\\\\B] 1\n\"b\"=dword:00000001\n"
+                      "\n[soft\\\\crypto] 1\n\"c\"=dword:00000001\n" +
+                      kept);
+  auto hive = HiveFile::Load(file);
+  HiveKey* soft = hive->FindChild(hive->Root(), "SOFT");
+  ASSERT_TRUE(soft);
+  EXPECT_EQ(Names(hive->Root()), "B Soft ");
+  EXPECT_EQ(Names(*soft), "Crypto ");
+  EXPECT_EQ(Names(*soft->children.front()), "A B Z ");
+
+  hive->SetValue(*hive->FindChild(hive->Root(), "B"), "n", {registry::ValueType::Dword, {1, 0, 0, 0}});
+  hive->Save();
+  const std::string saved = ReadFile(file);
+  EXPECT_NE(saved.find("[Soft\\\\Crypto] 1\n\"c\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\A] 1\n\"a\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\B] 1\n\"b\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\Z] 1\n\"z\""), std::string::npos) << saved;
+  auto again = HiveFile::Load(file);
+  EXPECT_EQ(Names(again->Root()), "B Soft ");
+  EXPECT_EQ(Names(*again->Root().children.back()), "Crypto ");
+
+  // A hive whose headers all spell their keys alike comes back byte for byte.
+  const std::string plain = std::string(kHeader) + "\n[A] 1\n\"a\"=dword:00000001\n" +
+                            "\n[A\\\\b] 1\n\"b\"=dword:00000001\n" + kept;
+  WriteFile(file, plain);
+  EXPECT_EQ(HiveFile::Load(file)->Serialize(), plain);
 }
 
 std::string PathOfDepth(std::size_t depth) {
