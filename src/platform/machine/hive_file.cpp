@@ -739,7 +739,11 @@ bool HiveFile::RemoveKey(HiveKey& key) {
 
 const HiveValue* HiveFile::FindValue(HiveKey& key, std::string_view name) {
   Decode(key);
+  // Letters beyond ASCII never fold to ASCII ones: an ASCII name matches
+  // only names of its own length, which spares comparing the rest.
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   for (const auto& v : key.values) {
+    if (ascii && v.name.size() != name.size()) continue;
     if (registry::SameName(v.name, name)) return &v;
   }
   return nullptr;
