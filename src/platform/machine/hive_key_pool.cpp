@@ -1,10 +1,12 @@
-// The pool behind HiveKey's allocation: blocks mapped in one step (huge pages
-// where the system offers them), a free list for keys given back.
+// The pool behind HiveKey's allocation: huge-page blocks where the system
+// offers them, a free list for keys given back.
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/machine/hive_key.h"
 
@@ -13,16 +15,29 @@ namespace veltrix::machine {
 namespace {
 
 constexpr std::size_t kHugePage = 2 << 20;
-constexpr std::size_t kFirstBlock = 64 << 10;
 
 struct FreeSlot {
   FreeSlot* next;
 };
 
+// Keys are nearly always made and freed by one thread at a time: a lock
+// nobody else holds then costs two atomic steps, where a mutex cost as much
+// as the rest of making the key.
+class SpinLock {
+ public:
+  void lock() {
+    while (held_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_;
+};
+
 class KeyPool {
  public:
   void* Take() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard hold(lock_);
     if (free_) {
       FreeSlot* slot = free_;
       free_ = slot->next;
@@ -34,7 +49,7 @@ class KeyPool {
     return p;
   }
   void Give(void* p) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard hold(lock_);
     auto* slot = static_cast<FreeSlot*>(p);
     slot->next = free_;
     free_ = slot;
@@ -43,35 +58,30 @@ class KeyPool {
  private:
   static constexpr std::size_t kSlot = (sizeof(HiveKey) + alignof(HiveKey) - 1) / alignof(HiveKey) * alignof(HiveKey);
 
-  // Blocks grow from small (a small hive stays small) to huge pages.
+  // Every block is one huge page where the system offers them: a fresh
+  // page costs about the same to fault in whatever its size, so one huge
+  // page costs less than the 4 KB pages of even a middling hive. Where huge
+  // pages are not offered, only the pages used are ever touched.
   void Grow() {
-    const std::size_t size = block_;
-    if (block_ < kHugePage) block_ *= 2;  // doubling on would wrap round to 0
-    char* block = nullptr;
-    if (size == kHugePage) {
-      // A huge page must be aligned to its size: map twice that and trim.
-      void* raw = ::mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (raw == MAP_FAILED) throw std::bad_alloc();
-      const auto start = reinterpret_cast<std::uintptr_t>(raw);
-      const std::uintptr_t aligned = (start + size - 1) & ~(static_cast<std::uintptr_t>(size) - 1);
-      if (aligned > start) ::munmap(raw, aligned - start);
-      if (aligned + size < start + 2 * size) ::munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - aligned - size);
-      block = reinterpret_cast<char*>(aligned);
-      ::madvise(block, size, MADV_HUGEPAGE);
-    } else {
-      void* raw = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (raw == MAP_FAILED) throw std::bad_alloc();
-      block = static_cast<char*>(raw);
+    // A huge page must be aligned to its size: map twice that and trim.
+    void* raw = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(static_cast<std::uintptr_t>(kHugePage) - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (aligned + kHugePage < start + 2 * kHugePage) {
+      ::munmap(reinterpret_cast<void*>(aligned + kHugePage), start + 2 * kHugePage - aligned - kHugePage);
     }
+    char* block = reinterpret_cast<char*>(aligned);
+    ::madvise(block, kHugePage, MADV_HUGEPAGE);
     next_ = block;
-    end_ = block + size;
+    end_ = block + kHugePage;
   }
 
-  std::mutex mutex_;
+  SpinLock lock_;
   FreeSlot* free_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
-  std::size_t block_ = kFirstBlock;
 };
 
 KeyPool& Pool() {
