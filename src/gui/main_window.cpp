@@ -134,7 +134,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   InitResources();
   setObjectName("Form1");
   setWindowTitle(WindowTitle);
-  setWindowIcon(AppIcon());
+  setWindowIcon(AppIcon());  // drawn once: the tray and the about page take it from here
   // The platform's own style, as it was before any look was applied.
   static const QString platform_style = QApplication::style()->name();
   platform_style_ = platform_style;
@@ -149,19 +149,21 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   });
 
   BuildMenus();
+  // Each widget is made in its parent: one moved into a styled parent is
+  // restyled with everything it holds.
   auto* central = new QWidget(this);
   central->setObjectName("PageArea");
+  setCentralWidget(central);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(BuildButtonBar());
-  row->addWidget(BuildPages(), 1);
   column->addLayout(row, 1);
-  column->addWidget(BuildCommandBar());
-  setCentralWidget(central);
+  row->addWidget(BuildButtonBar(central));
+  row->addWidget(BuildPages(central), 1);
+  column->addWidget(BuildCommandBar(central));
   BuildTray();
 
   binder_->BindTree(this);
@@ -268,8 +270,8 @@ void MainWindow::BuildMenus() {
   bar->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
-QWidget* MainWindow::BuildButtonBar() {
-  auto* frame = new QFrame;
+QWidget* MainWindow::BuildButtonBar(QWidget* parent) {
+  auto* frame = new QFrame(parent);
   frame->setObjectName("ButtonBarFrame");
   frame->setFixedWidth(app::ButtonBarWidth);
   auto* layout = new QVBoxLayout(frame);
@@ -279,7 +281,7 @@ QWidget* MainWindow::BuildButtonBar() {
   layout->addWidget(button_bar_);
 
   auto add_item = [&](QVBoxLayout* section, std::string_view name) {
-    auto* button = new QPushButton;
+    auto* button = new QPushButton(section->parentWidget());
     button->setObjectName(Q(name));
     button->setProperty("role", "bar");
     button->setFlat(true);
@@ -293,6 +295,7 @@ QWidget* MainWindow::BuildButtonBar() {
     auto* page = new QWidget;
     page->setObjectName(QString("ButtonBarSection%1").arg(section));
     page->setProperty("role", "section");
+    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));  // empty, and filled there
     auto* items = new QVBoxLayout(page);
     items->setContentsMargins(0, 4, 0, 4);
     items->setSpacing(0);
@@ -304,7 +307,6 @@ QWidget* MainWindow::BuildButtonBar() {
       if (item.section == section) add_item(items, item.bar_item);
     }
     items->addStretch(1);
-    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));
   }
   return frame;
 }
@@ -376,8 +378,8 @@ void MainWindow::BuildSheet(QWidget* page) {
   }
 }
 
-QWidget* MainWindow::BuildPages() {
-  pages_ = new QStackedWidget;
+QWidget* MainWindow::BuildPages(QWidget* parent) {
+  pages_ = new QStackedWidget(parent);
   pages_->setObjectName("pc1");
   // Empty until first shown (BuildShownForms).
   for (const auto& sheet : form_.Window().pc1.Items()) {
@@ -407,8 +409,8 @@ void MainWindow::BuildFormIn(QWidget* holder) {
   if (!form || !layout) return;
   layout->addWidget(form, 1);
   // The about page's two small pictures.
-  if (auto* picture = form->findChild<QLabel*>("AboutPicture1")) picture->setPixmap(AppIcon().pixmap(48, 48));
-  if (auto* picture = form->findChild<QLabel*>("AboutPicture2")) picture->setPixmap(AppIcon().pixmap(16, 16));
+  if (auto* picture = form->findChild<QLabel*>("AboutPicture1")) picture->setPixmap(windowIcon().pixmap(48, 48));
+  if (auto* picture = form->findChild<QLabel*>("AboutPicture2")) picture->setPixmap(windowIcon().pixmap(16, 16));
   for (const Centred& c : kCentred) {
     if (auto* widget = form->findChild<QWidget*>(c.name); widget && widget->parentWidget())
       widget->parentWidget()->setProperty(kCentresProperty, true);
@@ -421,8 +423,8 @@ void MainWindow::BuildFormIn(QWidget* holder) {
   CenterControls();
 }
 
-QFrame* MainWindow::BuildCommandBar() {
-  command_bar_ = new QFrame;
+QFrame* MainWindow::BuildCommandBar(QWidget* parent) {
+  command_bar_ = new QFrame(parent);
   command_bar_->setObjectName("CommandBar");
   command_bar_->setFixedHeight(app::CommandBarHeight);
   for (const char* name : kCommandButtons) {
@@ -448,7 +450,7 @@ void MainWindow::BuildTray() {
   tray_menu_->addSeparator();
   tray_menu_->addAction(Action("CloseVeltrix1"));
 
-  tray_ = new QSystemTrayIcon(AppIcon(), this);
+  tray_ = new QSystemTrayIcon(windowIcon(), this);
   tray_->setObjectName("bsTrayIcon1");
   tray_->setToolTip(TrayHint());
   tray_->setContextMenu(tray_menu_);

@@ -85,12 +85,12 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
 
  private:
   void BuildMenus();
-  QWidget* BuildButtonBar();
-  QWidget* BuildPages();
+  QWidget* BuildButtonBar(QWidget* parent);
+  QWidget* BuildPages(QWidget* parent);
   // A sheet's header, and its form or Disk Cleanup's tabs, in the empty
   // widget that stands for it until it first shows.
   void BuildSheet(QWidget* page);
-  QFrame* BuildCommandBar();
+  QFrame* BuildCommandBar(QWidget* parent);
   // A page's sheet and form are built, and bound, when the page is first
   // shown: the model holds every page's state until then.
   void BuildShownForms();
