@@ -552,7 +552,9 @@ void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
     const std::size_t value_line = line_no;
     std::string_view line = TrimSpaces(text.substr(pos, end - pos));
     std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (line.empty() || line.front() == ';') {
+    // A line starting with a NUL byte (a file padded with zeros) is blank,
+    // as it is to the index.
+    if (line.empty() || line.front() == ';' || line.front() == '\0') {
       pos = next;
       continue;
     }
