@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_cli: wineboot -i failed\n");
       return 1;
     }
+    // The hive files are written when the prefix's wineserver ends, which
+    // may be after wineboot returns.
+    Run({"wineserver", "-w"});
   }
   // Wine running: a persistent server, warmed by one query.
   const bool started_server = Run({"wineserver", "-p"}) == 0;

@@ -56,16 +56,27 @@ std::optional<int> ParseInt(std::string_view text) {
 
 // FormCreate's fixed-drive lists (the Drives page's letters, Disk Cleanup's
 // drives) and the Icons page's screen fonts; a script gets them too, since
-// neither needs a display.
-void FillDriveLists(FormModel& form, platform::System* system) {
+// neither needs a display. A script's drive lists are made when first looked
+// at: a run that reads another page never asks for them.
+void FillDriveLists(FormModel& form, platform::System* system, bool when_looked_at) {
   if (!system) return;
-  ui::Control* combo = form.Controls().Find(kDriveCombo);
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
-    if (combo) combo->AddItem(ui::ListItem{std::string(1, letter), {}, false});
+  auto letters = [system] {
+    std::vector<ui::ListItem> rows;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (system->GetDriveType(letter) == platform::DriveType::Fixed)
+        rows.push_back(ui::ListItem{std::string(1, letter), {}, false});
+    }
+    return rows;
+  };
+  if (ui::Control* combo = form.Controls().Find(kDriveCombo)) {
+    if (when_looked_at) {
+      combo->SetItemsSource(letters);
+    } else {
+      for (ui::ListItem& row : letters()) combo->AddItem(std::move(row));
+    }
   }
   if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form.PageOf(pages::PageIds::DiskCleanPaths)))
-    paths->FillDriveList();
+    paths->FillDriveList(when_looked_at);
 }
 
 void FillScreenFonts(FormModel& form, platform::System* system) {
@@ -186,7 +197,7 @@ void StartupSequence::FormCreate() {
         platform_.shell ? StripTrailingBackslashes(platform_.shell->SpecialFolder(CsidlAppData, true)) : "";
     storage_.SetIniFileName(appdata.empty() ? "" : appdata + "\\" + std::string(WindowStateFileName));
     // 4. The fixed drives.
-    FillDriveLists(form_, platform_.system);
+    FillDriveLists(form_, platform_.system, front_ == FrontEnd::Script);
     // 5. The registry session is created before the form model, which holds it.
     // 6.
     if (hooks.show_windows_version) hooks.show_windows_version();

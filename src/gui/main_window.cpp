@@ -63,6 +63,8 @@ constexpr int kBarMargin = 8;
 constexpr int kPopupFadeMs = 150;
 
 constexpr const char* kCentresProperty = "veltrixCentres";
+// On a sheet or a Disk Cleanup tab whose form is not built yet: the form's caption.
+constexpr const char* kFormProperty = "veltrixForm";
 constexpr const char* kFunctionKeys[] = {"F1", "F2", "F3", "F4"};
 
 QString SheetOfPage(pages::PageId id) {
@@ -73,6 +75,20 @@ QString SheetOfPage(pages::PageId id) {
 void Repolish(QWidget* w) {
   w->style()->unpolish(w);
   w->style()->polish(w);
+}
+
+// Putting a style or a style sheet into effect restyles every widget there
+// is, so what is in effect already is not put on again.
+QString g_style_in_effect;  // empty while the platform's own is
+
+void PutStyle(const QString& name) {
+  if (name.compare(g_style_in_effect, Qt::CaseInsensitive) == 0) return;
+  qApp->setStyle(QStyleFactory::create(name));
+  g_style_in_effect = name;
+}
+
+void PutStyleSheet(const QString& sheet) {
+  if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
 }  // namespace
@@ -118,10 +134,13 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   InitResources();
   setObjectName("Form1");
   setWindowTitle(WindowTitle);
-  setWindowIcon(AppIcon());
+  setWindowIcon(AppIcon());  // drawn once: the tray and the about page take it from here
   // The platform's own style, as it was before any look was applied.
   static const QString platform_style = QApplication::style()->name();
   platform_style_ = platform_style;
+  // The built-in look, which most starts keep, goes on before there are
+  // widgets to restyle; a skin of the user's replaces it at FormCreate.
+  ApplyBuiltInSkin();
   binder_ = new Binder(form_.Controls(), this);
   binder_->SetIconShell(form_.Platform().shell);
   // Work of background threads (a scan's reports) runs from the event loop.
@@ -130,30 +149,35 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   });
 
   BuildMenus();
+  // Each widget is made in its parent: one moved into a styled parent is
+  // restyled with everything it holds.
   auto* central = new QWidget(this);
   central->setObjectName("PageArea");
+  setCentralWidget(central);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(BuildButtonBar());
-  row->addWidget(BuildPages(), 1);
   column->addLayout(row, 1);
-  column->addWidget(BuildCommandBar());
-  setCentralWidget(central);
+  row->addWidget(BuildButtonBar(central));
+  row->addWidget(BuildPages(central), 1);
+  column->addWidget(BuildCommandBar(central));
   BuildTray();
 
-  // The about page's two small pictures.
-  if (auto* picture = findChild<QLabel*>("AboutPicture1")) picture->setPixmap(AppIcon().pixmap(48, 48));
-  if (auto* picture = findChild<QLabel*>("AboutPicture2")) picture->setPixmap(AppIcon().pixmap(16, 16));
   binder_->BindTree(this);
   binder_->BindTree(tray_menu_);
 
+  // After the binder's own observers, which bring the sheet or tab into view.
   auto& w = form_.Window();
   w.pc1.Observe([this](ui::Control&, ui::Property p) {
-    if (p == ui::Property::ItemIndex) PageChanged();
+    if (p != ui::Property::ItemIndex) return;
+    BuildShownForms();
+    PageChanged();
+  });
+  w.DPageControl1.Observe([this](ui::Control&, ui::Property p) {
+    if (p == ui::Property::ItemIndex) BuildShownForms();
   });
   w.Alwaysontop1.Observe([this](ui::Control& c, ui::Property p) {
     if (p == ui::Property::Checked) SetStayOnTop(c.Checked());
@@ -162,10 +186,6 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   form_.OnRestoreRequest = [this] { RestoreFromTray(); };
   form_.OnNotice = [this](const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); };
 
-  for (const Centred& c : kCentred) {
-    if (auto* widget = findChild<QWidget*>(c.name); widget && widget->parentWidget())
-      widget->parentWidget()->setProperty(kCentresProperty, true);
-  }
   qApp->installEventFilter(this);  // key preview, hints, and the parents of centred controls
   new FileDropFilter(this, [this](const QStringList& paths) { DropPaths(paths); });
 
@@ -250,8 +270,8 @@ void MainWindow::BuildMenus() {
   bar->setCornerWidget(corner, Qt::TopRightCorner);
 }
 
-QWidget* MainWindow::BuildButtonBar() {
-  auto* frame = new QFrame;
+QWidget* MainWindow::BuildButtonBar(QWidget* parent) {
+  auto* frame = new QFrame(parent);
   frame->setObjectName("ButtonBarFrame");
   frame->setFixedWidth(app::ButtonBarWidth);
   auto* layout = new QVBoxLayout(frame);
@@ -261,7 +281,7 @@ QWidget* MainWindow::BuildButtonBar() {
   layout->addWidget(button_bar_);
 
   auto add_item = [&](QVBoxLayout* section, std::string_view name) {
-    auto* button = new QPushButton;
+    auto* button = new QPushButton(section->parentWidget());
     button->setObjectName(Q(name));
     button->setProperty("role", "bar");
     button->setFlat(true);
@@ -275,6 +295,7 @@ QWidget* MainWindow::BuildButtonBar() {
     auto* page = new QWidget;
     page->setObjectName(QString("ButtonBarSection%1").arg(section));
     page->setProperty("role", "section");
+    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));  // empty, and filled there
     auto* items = new QVBoxLayout(page);
     items->setContentsMargins(0, 4, 0, 4);
     items->setSpacing(0);
@@ -286,14 +307,17 @@ QWidget* MainWindow::BuildButtonBar() {
       if (item.section == section) add_item(items, item.bar_item);
     }
     items->addStretch(1);
-    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));
   }
   return frame;
 }
 
-QWidget* MainWindow::BuildSheet(const std::string& sheet, const std::string& caption, const std::string& title) {
-  auto* page = new QWidget;
-  page->setObjectName(QString::fromStdString(sheet));
+void MainWindow::BuildSheet(QWidget* page) {
+  const auto& sheets = form_.Window().pc1.Items();
+  const int index = pages_->indexOf(page);
+  if (index < 0 || index >= static_cast<int>(sheets.size())) return;
+  const auto& items = sheets[static_cast<std::size_t>(index)].sub_items;
+  const std::string caption = items.size() > 0 ? items[0] : "";
+  const std::string title = items.size() > 1 ? items[1] : "";
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(18, 12, 18, 10);
   layout->setSpacing(8);
@@ -302,65 +326,105 @@ QWidget* MainWindow::BuildSheet(const std::string& sheet, const std::string& cap
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     if (info) {
-      auto* image = new QLabel;
+      auto* image = new QLabel(page);
       image->setObjectName(Q(app::PageImageName(info->id)));
       image->setFixedSize(32, 32);
       image->setScaledContents(true);
-      image->hide();  // until it has an icon
+      const QPixmap picture = page_images_.value(image->objectName());
+      if (picture.isNull()) image->hide();  // until it has an icon
+      else image->setPixmap(picture);
       header->addWidget(image);
     }
-    auto* label = new QLabel(QString::fromStdString(title).trimmed());
-    label->setObjectName("Title" + QString::fromStdString(sheet));
+    auto* label = new QLabel(QString::fromStdString(title).trimmed(), page);
+    label->setObjectName("Title" + page->objectName());
     label->setProperty("role", "title");
     header->addWidget(label);
     header->addStretch(1);
     layout->addLayout(header);
-    auto* rule = new QFrame;
+    auto* rule = new QFrame(page);
     rule->setProperty("role", "rule");
     rule->setFrameShape(QFrame::HLine);
     layout->addWidget(rule);
   }
   if (info && pages::IsDiskCleanPage(info->id)) {
-    auto* tabs = new QTabWidget;
+    auto* tabs = new QTabWidget(page);
     tabs->setObjectName("DPageControl1");
     for (const auto& sub : form_.Window().DPageControl1.Items()) {
-      auto* tab = new QWidget;
+      auto* tab = new QWidget(tabs);
       tab->setObjectName(QString::fromStdString(sub.caption));
-      if (QWidget* content = CreatePageForm(sub.caption, tab)) {
+      if (HasPageForm(sub.caption)) {
         auto* tab_layout = new QVBoxLayout(tab);
         tab_layout->setContentsMargins(8, 8, 8, 8);
-        tab_layout->addWidget(content);
+        tab->setProperty(kFormProperty, QString::fromStdString(sub.caption));
       }
       tabs->addTab(tab, sub.sub_items.empty() ? QString() : QString::fromStdString(sub.sub_items[0]));
     }
     layout->addWidget(tabs, 1);
     // The scan's status line, below whichever sub-page shows.
-    auto* status = new QLabel;
+    auto* status = new QLabel(page);
     status->setObjectName("DirLabel");
     status->setTextFormat(Qt::PlainText);
     status->setMinimumWidth(1);
     layout->addWidget(status);
-  } else if (QWidget* content = CreatePageForm(caption, page)) {
-    layout->addWidget(content, 1);
+  } else if (HasPageForm(caption)) {
+    page->setProperty(kFormProperty, QString::fromStdString(caption));
   } else {
     layout->addStretch(1);
   }
-  return page;
+  binder_->BindTree(page);
+  // The sheet may be in view already: what it now holds shows unless hidden on purpose.
+  for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
+  }
 }
 
-QWidget* MainWindow::BuildPages() {
-  pages_ = new QStackedWidget;
+QWidget* MainWindow::BuildPages(QWidget* parent) {
+  pages_ = new QStackedWidget(parent);
   pages_->setObjectName("pc1");
+  // Empty until first shown (BuildShownForms).
   for (const auto& sheet : form_.Window().pc1.Items()) {
-    const std::string caption = sheet.sub_items.size() > 0 ? sheet.sub_items[0] : "";
-    const std::string title = sheet.sub_items.size() > 1 ? sheet.sub_items[1] : "";
-    pages_->addWidget(BuildSheet(sheet.caption, caption, title));
+    auto* page = new QWidget(pages_);
+    page->setObjectName(QString::fromStdString(sheet.caption));
+    pages_->addWidget(page);
   }
   return pages_;
 }
 
-QFrame* MainWindow::BuildCommandBar() {
-  command_bar_ = new QFrame;
+void MainWindow::BuildShownForms() {
+  const auto& w = form_.Window();
+  QWidget* sheet = w.pc1.ItemIndex() >= 0 ? pages_->widget(w.pc1.ItemIndex()) : pages_->currentWidget();
+  if (!sheet) return;
+  if (!sheet->layout()) BuildSheet(sheet);
+  BuildFormIn(sheet);
+  if (auto* tabs = sheet->findChild<QTabWidget*>("DPageControl1"))
+    BuildFormIn(w.DPageControl1.ItemIndex() >= 0 ? tabs->widget(w.DPageControl1.ItemIndex()) : tabs->currentWidget());
+}
+
+void MainWindow::BuildFormIn(QWidget* holder) {
+  const QString caption = holder ? holder->property(kFormProperty).toString() : QString();
+  if (caption.isEmpty()) return;
+  holder->setProperty(kFormProperty, QVariant());
+  QWidget* form = CreatePageForm(caption.toStdString(), holder);
+  auto* layout = qobject_cast<QBoxLayout*>(holder->layout());
+  if (!form || !layout) return;
+  layout->addWidget(form, 1);
+  // The about page's two small pictures.
+  if (auto* picture = form->findChild<QLabel*>("AboutPicture1")) picture->setPixmap(windowIcon().pixmap(48, 48));
+  if (auto* picture = form->findChild<QLabel*>("AboutPicture2")) picture->setPixmap(windowIcon().pixmap(16, 16));
+  for (const Centred& c : kCentred) {
+    if (auto* widget = form->findChild<QWidget*>(c.name); widget && widget->parentWidget())
+      widget->parentWidget()->setProperty(kCentresProperty, true);
+  }
+  // Bound while hidden, so it shows the model's state from its first frame.
+  binder_->BindTree(form);
+  // Placed and shown now: a layout would do both only from the event loop.
+  layout->activate();
+  form->show();
+  CenterControls();
+}
+
+QFrame* MainWindow::BuildCommandBar(QWidget* parent) {
+  command_bar_ = new QFrame(parent);
   command_bar_->setObjectName("CommandBar");
   command_bar_->setFixedHeight(app::CommandBarHeight);
   for (const char* name : kCommandButtons) {
@@ -386,7 +450,7 @@ void MainWindow::BuildTray() {
   tray_menu_->addSeparator();
   tray_menu_->addAction(Action("CloseVeltrix1"));
 
-  tray_ = new QSystemTrayIcon(AppIcon(), this);
+  tray_ = new QSystemTrayIcon(windowIcon(), this);
   tray_->setObjectName("bsTrayIcon1");
   tray_->setToolTip(TrayHint());
   tray_->setContextMenu(tray_menu_);
@@ -502,13 +566,13 @@ void MainWindow::RestoreFromTray() {
 }
 
 void MainWindow::RemoveSkin() {
-  qApp->setStyleSheet(QString());
-  qApp->setStyle(QStyleFactory::create(platform_style_));
+  PutStyleSheet(QString());
+  PutStyle(platform_style_);
 }
 
 void MainWindow::ApplyBuiltInSkin() {
-  qApp->setStyle(QStyleFactory::create("Fusion"));
-  qApp->setStyleSheet(BuiltInStyleSheet());
+  PutStyle("Fusion");
+  PutStyleSheet(BuiltInStyleSheet());
 }
 
 bool MainWindow::LoadSkinFile(const std::string& path) {
@@ -518,8 +582,8 @@ bool MainWindow::LoadSkinFile(const std::string& path) {
   if (!text) return false;
   const QString sheet = BuiltInStyleSheet() + "\n" + QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
   if (!StyleSheetParses(sheet)) return false;
-  qApp->setStyle(QStyleFactory::create("Fusion"));
-  qApp->setStyleSheet(sheet);
+  PutStyle("Fusion");
+  PutStyleSheet(sheet);
   return true;
 }
 
@@ -544,10 +608,12 @@ void MainWindow::PopupShown(QWidget* popup) {
 }
 
 void MainWindow::SetPageImage(std::string_view image, const platform::IconImage* icon) {
-  auto* label = findChild<QLabel*>(Q(image));
+  // Kept for a sheet not built yet.
+  const QPixmap picture = icon ? QPixmap::fromImage(ToImage(*icon)) : QPixmap();
+  page_images_.insert(Q(image), picture);
+  auto* label = pages_->findChild<QLabel*>(Q(image));
   if (!label) return;
-  const QImage picture = icon ? ToImage(*icon) : QImage();
-  label->setPixmap(QPixmap::fromImage(picture));
+  label->setPixmap(picture);
   label->setVisible(!picture.isNull());
 }
 
@@ -591,6 +657,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  BuildShownForms();  // shown before any page was chosen
   PlaceCommandButtons();
   CenterControls();
   if (!shown_once_) {

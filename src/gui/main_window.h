@@ -1,8 +1,11 @@
 #pragma once
 // The main window `Form1`: menu bar, buttons bar, page area, command bar and
-// tray icon, built from the form model's controls and bound to them by name.
+// tray icon, built from the form model's controls and bound to them by name;
+// each page's form is built the first time the page shows.
 // It puts the look and the preferences into effect for the start-up sequence.
+#include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -82,10 +85,16 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
 
  private:
   void BuildMenus();
-  QWidget* BuildButtonBar();
-  QWidget* BuildPages();
-  QWidget* BuildSheet(const std::string& sheet, const std::string& caption, const std::string& title);
-  QFrame* BuildCommandBar();
+  QWidget* BuildButtonBar(QWidget* parent);
+  QWidget* BuildPages(QWidget* parent);
+  // A sheet's header, and its form or Disk Cleanup's tabs, in the empty
+  // widget that stands for it until it first shows.
+  void BuildSheet(QWidget* page);
+  QFrame* BuildCommandBar(QWidget* parent);
+  // A page's sheet and form are built, and bound, when the page is first
+  // shown: the model holds every page's state until then.
+  void BuildShownForms();
+  void BuildFormIn(QWidget* holder);
   void BuildTray();
   void BuildKeys();
   QAction* Action(std::string_view name, const QString& shortcut = {});
@@ -108,6 +117,7 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   QMenu* machines_menu_ = nullptr;
   QLabel* machine_label_ = nullptr;
   QString platform_style_;
+  QHash<QString, QPixmap> page_images_;  // by image name
   bool in_tray_ = false;
   bool minimize_to_tray_ = false;
   bool hints_active_ = true;

@@ -71,4 +71,11 @@ QWidget* CreatePageForm(std::string_view caption, QWidget* parent) {
   return nullptr;
 }
 
+bool HasPageForm(std::string_view caption) {
+  for (const auto& form : kForms) {
+    if (form.first == caption) return true;
+  }
+  return false;
+}
+
 }  // namespace veltrix::gui

@@ -9,5 +9,6 @@ namespace veltrix::gui {
 
 // A new widget holding the page's form, or nullptr when the page has none.
 QWidget* CreatePageForm(std::string_view caption, QWidget* parent);
+bool HasPageForm(std::string_view caption);
 
 }  // namespace veltrix::gui

@@ -173,6 +173,7 @@ TEST_F(MainWindowTest, EveryControlOfTheStartMenuAndExplorerPagesHasItsWidget) {
   auto app = Start();
   ASSERT_TRUE(app);
   for (pages::PageId id : {pages::PageIds::StartMenu, pages::PageIds::Explorer}) {
+    app->Form().ShowPage(id);  // a page's form is built when it first shows
     for (const ui::Control* c : app->Form().PageOf(id)->Members())
       EXPECT_NE(app->Window().findChild<QWidget*>(QString::fromStdString(c->Name())), nullptr) << c->Name();
   }
@@ -191,6 +192,7 @@ TEST_F(MainWindowTest, EveryListOfEveryPageIsAnItemViewOfItsName) {
   auto app = Start();
   ASSERT_TRUE(app);
   for (const auto& page : pages::PageTable()) {
+    app->Form().ShowPage(page.id);
     for (const ui::Control* c : app->Form().PageOf(page.id)->Members()) {
       const QString name = QString::fromStdString(c->Name());
       if (c->Kind() != ui::ControlKind::ListBox && c->Kind() != ui::ControlKind::ListView &&
@@ -256,6 +258,35 @@ TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
   EXPECT_EQ(Find<QToolBox>(*again, "ButtonBar")->currentIndex(), 2);
   EXPECT_EQ(again->Window().geometry(), QRect(40, 30, 720, 560));
   EXPECT_TRUE(Find<QAction>(*again, "Alwaysontop1")->isChecked());
+}
+
+// Only the page shown has its form at start; the others are built when they
+// first show, with what the model holds by then.
+TEST_F(MainWindowTest, APageFormIsBuiltWhenFirstShownAndUnshownPagesKeepTheirStoredStates) {
+  machine.files.files[kIniPath] = "[Setting]\nCheckBox21_Checked=True\nledit6_Text=C:\\a b.ico\n";
+  {
+    auto app = Start();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(ShownSheet(*app), "TabSheet2");
+    EXPECT_NE(app->Window().findChild<QWidget*>("InfoListView"), nullptr);
+    EXPECT_EQ(app->Window().findChild<QWidget*>("CheckBox21"), nullptr);
+    EXPECT_EQ(app->Window().findChild<QWidget*>("ledit6"), nullptr);
+
+    app->Form().Controls().Find("CheckBox22")->SetChecked(true);  // while the form is not built
+    QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+    auto* restored = Find<QCheckBox>(*app, "CheckBox21");
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->isChecked());
+    EXPECT_TRUE(restored->isVisibleTo(&app->Window()));
+    EXPECT_TRUE(Find<QCheckBox>(*app, "CheckBox22")->isChecked());
+    restored->click();  // bound both ways
+    EXPECT_FALSE(app->Form().Controls().Find("CheckBox21")->Checked());
+    Find<QAction>(*app, "Exit1")->trigger();
+  }
+  const routines::IniFile ini = routines::IniFile::Parse(machine.files.files[kIniPath]);
+  EXPECT_EQ(ini.Get("Setting", "CheckBox21_Checked"), "False");
+  EXPECT_EQ(ini.Get("Setting", "CheckBox22_Checked"), "True");
+  EXPECT_EQ(ini.Get("Setting", "ledit6_Text"), "C:\\a b.ico");  // the Drives page never showed
 }
 
 TEST_F(MainWindowTest, ASecondCopyIsRefusedWithThePlainNotice) {

@@ -26,15 +26,22 @@ DiskCleanPathsPage::DiskCleanPathsPage(PageHost& host) : Page(host, PageIds::Dis
   MakeBrowseEdit(host, DEdit1, BrowseKind::Folder);
 }
 
-void DiskCleanPathsPage::FillDriveList() {
+void DiskCleanPathsPage::FillDriveList(bool when_looked_at) {
   platform::System* system = Host().Platform().system;
   if (!system) return;
-  std::vector<ui::ListItem> rows;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
-    rows.push_back(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, !system->IsHostRoot(letter)});
+  auto drive_rows = [system] {
+    std::vector<ui::ListItem> rows;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
+      rows.push_back(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, !system->IsHostRoot(letter)});
+    }
+    return rows;
+  };
+  if (when_looked_at) {
+    DListView3.SetItemsSource(drive_rows);
+  } else {
+    DListView3.SetItems(drive_rows());
   }
-  DListView3.SetItems(std::move(rows));
 }
 
 void DiskCleanPathsPage::Load() {

@@ -13,9 +13,10 @@ class DiskCleanPathsPage : public Page {
   // Fills the drive sizes; "&Refresh" reloads the page and so fills them again.
   void Load() override;
 
-  // The rows of the fixed drives A: to Z:, built once at start-up. A drive
-  // that is the whole host system (Wine's Z:) is listed unchecked.
-  void FillDriveList();
+  // The rows of the fixed drives A: to Z:, built once at start-up, or when
+  // the list is first looked at. A drive that is the whole host system
+  // (Wine's Z:) is listed unchecked.
+  void FillDriveList(bool when_looked_at = false);
   // ";"-separated folders a scan walks: the path option when checked, else
   // the checked drives.
   std::string ScanLocations() const;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/machine/hive_escape.h"
 #include "platform/registry/registry_text.h"
 
@@ -75,6 +79,49 @@ std::size_t FindPathStop(std::string_view s, std::size_t i) {
   while (i < s.size() && s[i] != '\\' && s[i] != ']' && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
 }
+
+// The newlines of a buffer in order, found 64 bytes at a time.
+class Newlines {
+ public:
+  Newlines(const char* data, std::size_t size) : data_(data), size_(size), mask_(Mask(0)) {}
+  // The position of the next newline; npos when there is none left.
+  std::size_t Next() {
+    while (mask_ == 0) {
+      block_ += 64;
+      if (block_ >= size_) return std::string_view::npos;
+      mask_ = Mask(block_);
+    }
+    const std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(mask_));
+    mask_ &= mask_ - 1;
+    return at;
+  }
+
+ private:
+  // Bit k is set when data_[from + k] is a newline.
+  std::uint64_t Mask(std::size_t from) const {
+#if defined(__SSE2__)
+    if (from + 64 <= size_) {
+      const __m128i newline = _mm_set1_epi8('\n');
+      auto hits = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))));
+      };
+      return hits(from) | hits(from + 16) << 16 | hits(from + 32) << 32 | hits(from + 48) << 48;
+    }
+#endif
+    std::uint64_t mask = 0;
+    const std::size_t stop = std::min(size_, from + 64);
+    for (std::size_t i = from; i < stop; ++i) {
+      if (data_[i] == '\n') mask |= std::uint64_t{1} << (i - from);
+    }
+    return mask;
+  }
+
+  const char* data_;
+  std::size_t size_;
+  std::size_t block_ = 0;
+  std::uint64_t mask_;
+};
 
 // Where a component of a key path lies in the header's text (from just
 // after '['), when it could be taken without unescaping: [begin, end), and
@@ -229,7 +276,7 @@ class Reorder {
       auto& kids = key.children;
       std::stable_sort(kids.begin(), kids.end(),
                        [](const auto& a, const auto& b) { return CompareHiveNames(a->name, b->name) < 0; });
-      std::vector<std::unique_ptr<HiveKey>> joined;
+      HiveKeyList joined;
       joined.reserve(kids.size());
       for (auto& kid : kids) {
         if (!joined.empty() && CompareHiveNames(joined.back()->name, kid->name) == 0) {
@@ -285,7 +332,9 @@ void AppendEscapedPath(std::string& out, const HiveKey& key) {
 
 int CompareHiveNames(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
+  // Equal bytes fold alike: start after the last ASCII byte they share.
+  std::size_t i = CommonPrefix(a, b);
+  while (i > 0 && static_cast<unsigned char>(a[i - 1]) >= 0x80) --i;
   for (; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(a[i]);
     const auto cb = static_cast<unsigned char>(b[i]);
@@ -411,8 +460,11 @@ void HiveFile::Index() {
     HiveKey* node = shared ? stack[shared - 1] : root_.get();
     for (std::size_t depth = shared; depth < parts.size(); ++depth) {
       if (depth < stack.size()) {
+        // The previous header's key at this depth is one of `node`'s subkeys,
+        // mostly the last: then the comparison below finds it.
         const bool exact = stack[depth]->name == parts[depth];
-        if (exact || registry::SameName(stack[depth]->name, parts[depth])) {
+        if (exact ||
+            (stack[depth] != node->children.back().get() && registry::SameName(stack[depth]->name, parts[depth]))) {
           if (!exact && respelled_at == std::string::npos) respelled_at = depth;
           node = stack[depth];
           continue;
@@ -500,7 +552,10 @@ void HiveFile::Index() {
     prev_blank = c == '\0';
   };
 
-  constexpr std::size_t kChunk = 256 * 1024;
+  // Every fresh page of memory costs as much as reading many pages of the
+  // file: one small buffer, which the next hive's loading gets back from the
+  // heap, serves them all.
+  constexpr std::size_t kChunk = 64 * 1024;
   std::size_t capacity = kChunk;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;        // bytes in the buffer
@@ -516,11 +571,23 @@ void HiveFile::Index() {
     const char* const base = buffer.get();
     const std::size_t end = held + n;
     std::size_t pos = 0;
-    for (;;) {
-      const void* nl = std::memchr(base + pos, '\n', end - pos);
-      if (!nl) break;
-      const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
-      on_line(std::string_view(base + pos, stop - pos), held_from + pos);
+    Newlines newlines(base, end);
+    for (std::size_t stop; (stop = newlines.Next()) != std::string_view::npos;) {
+      // Nearly every line is a value or the continuation of one: those are
+      // taken here, with no call.
+      const char first = base[pos];
+      if (current && (continuation || first == '"' || first == '@')) {
+        ++line_no;
+        std::size_t last = stop;
+        if (last > pos && base[last - 1] == '\r') --last;
+        continuation = last > pos && base[last - 1] == '\\';
+        prev_blank = false;
+      } else if (current && first == '#' && (stop - pos < 2 || base[pos + 1] != 'l')) {
+        ++line_no;  // #time, #class: read when the key is decoded
+        prev_blank = false;
+      } else {
+        on_line(std::string_view(base + pos, stop - pos), held_from + pos);
+      }
       pos = stop + 1;
     }
     if (n == 0) {
@@ -683,7 +750,11 @@ bool HiveFile::RemoveKey(HiveKey& key) {
 
 const HiveValue* HiveFile::FindValue(HiveKey& key, std::string_view name) {
   Decode(key);
+  // Letters beyond ASCII never fold to ASCII ones: an ASCII name matches
+  // only names of its own length, which spares comparing the rest.
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   for (const auto& v : key.values) {
+    if (ascii && v.name.size() != name.size()) continue;
     if (registry::SameName(v.name, name)) return &v;
   }
   return nullptr;

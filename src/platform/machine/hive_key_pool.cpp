@@ -1,10 +1,14 @@
-// The pool behind HiveKey's allocation: blocks mapped in one step (huge pages
-// where the system offers them), a free list for keys given back.
+// The pool behind HiveKey's allocation: huge-page blocks where the system
+// offers them, a free list for keys given back.
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/machine/hive_key.h"
 
@@ -13,65 +17,96 @@ namespace veltrix::machine {
 namespace {
 
 constexpr std::size_t kHugePage = 2 << 20;
-constexpr std::size_t kFirstBlock = 64 << 10;
+// Arrays up to 2^16 bytes come from the pool; larger ones from the heap.
+constexpr int kLargestArrayClass = 16;
 
 struct FreeSlot {
   FreeSlot* next;
 };
 
+// Keys are nearly always made and freed by one thread at a time: a lock
+// nobody else holds then costs two atomic steps, where a mutex cost as much
+// as the rest of making the key.
+class SpinLock {
+ public:
+  void lock() {
+    while (held_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_;
+};
+
 class KeyPool {
  public:
   void* Take() {
-    std::lock_guard lock(mutex_);
-    if (free_) {
-      FreeSlot* slot = free_;
-      free_ = slot->next;
-      return slot;
-    }
-    if (static_cast<std::size_t>(end_ - next_) < kSlot) Grow();
-    void* p = next_;
-    next_ += kSlot;
-    return p;
+    std::lock_guard hold(lock_);
+    return TakeLocked(free_, kSlot);
   }
   void Give(void* p) {
-    std::lock_guard lock(mutex_);
-    auto* slot = static_cast<FreeSlot*>(p);
-    slot->next = free_;
-    free_ = slot;
+    std::lock_guard hold(lock_);
+    GiveLocked(free_, p);
+  }
+  // Subkey arrays: sizes rounded up to a power of two, each with its own
+  // free list, so a vector growing hands its old array to the next one.
+  void* TakeArray(std::size_t bytes) {
+    std::lock_guard hold(lock_);
+    const int c = ArrayClass(bytes);
+    return TakeLocked(arrays_[c], std::size_t{1} << c);
+  }
+  void GiveArray(void* p, std::size_t bytes) {
+    std::lock_guard hold(lock_);
+    GiveLocked(arrays_[ArrayClass(bytes)], p);
   }
 
  private:
-  static constexpr std::size_t kSlot = (sizeof(HiveKey) + alignof(HiveKey) - 1) / alignof(HiveKey) * alignof(HiveKey);
+  static int ArrayClass(std::size_t bytes) { return std::max(4, static_cast<int>(std::bit_width(bytes - 1))); }
 
-  // Blocks grow from small (a small hive stays small) to huge pages.
-  void Grow() {
-    const std::size_t size = block_;
-    if (block_ < kHugePage) block_ *= 2;  // doubling on would wrap round to 0
-    char* block = nullptr;
-    if (size == kHugePage) {
-      // A huge page must be aligned to its size: map twice that and trim.
-      void* raw = ::mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (raw == MAP_FAILED) throw std::bad_alloc();
-      const auto start = reinterpret_cast<std::uintptr_t>(raw);
-      const std::uintptr_t aligned = (start + size - 1) & ~(static_cast<std::uintptr_t>(size) - 1);
-      if (aligned > start) ::munmap(raw, aligned - start);
-      if (aligned + size < start + 2 * size) ::munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - aligned - size);
-      block = reinterpret_cast<char*>(aligned);
-      ::madvise(block, size, MADV_HUGEPAGE);
-    } else {
-      void* raw = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-      if (raw == MAP_FAILED) throw std::bad_alloc();
-      block = static_cast<char*>(raw);
+  void* TakeLocked(FreeSlot*& list, std::size_t size) {
+    if (list) {
+      FreeSlot* slot = list;
+      list = slot->next;
+      return slot;
     }
-    next_ = block;
-    end_ = block + size;
+    if (static_cast<std::size_t>(end_ - next_) < size) Grow();
+    void* p = next_;
+    next_ += size;
+    return p;
+  }
+  static void GiveLocked(FreeSlot*& list, void* p) {
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->next = list;
+    list = slot;
   }
 
-  std::mutex mutex_;
+  static constexpr std::size_t kSlot = (sizeof(HiveKey) + alignof(HiveKey) - 1) / alignof(HiveKey) * alignof(HiveKey);
+
+  // Every block is one huge page where the system offers them: a fresh
+  // page costs about the same to fault in whatever its size, so one huge
+  // page costs less than the 4 KB pages of even a middling hive. Where huge
+  // pages are not offered, only the pages used are ever touched.
+  void Grow() {
+    // A huge page must be aligned to its size: map twice that and trim.
+    void* raw = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(static_cast<std::uintptr_t>(kHugePage) - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (aligned + kHugePage < start + 2 * kHugePage) {
+      ::munmap(reinterpret_cast<void*>(aligned + kHugePage), start + 2 * kHugePage - aligned - kHugePage);
+    }
+    char* block = reinterpret_cast<char*>(aligned);
+    ::madvise(block, kHugePage, MADV_HUGEPAGE);
+    next_ = block;
+    end_ = block + kHugePage;
+  }
+
+  SpinLock lock_;
   FreeSlot* free_ = nullptr;
+  FreeSlot* arrays_[kLargestArrayClass + 1] = {};
   char* next_ = nullptr;
   char* end_ = nullptr;
-  std::size_t block_ = kFirstBlock;
 };
 
 KeyPool& Pool() {
@@ -84,6 +119,20 @@ KeyPool& Pool() {
 void* HiveKey::operator new(std::size_t size) {
   if (size != sizeof(HiveKey)) return ::operator new(size);
   return Pool().Take();
+}
+
+void* AllocateKeyArray(std::size_t bytes) {
+  if (bytes > (std::size_t{1} << kLargestArrayClass)) return ::operator new(bytes);
+  return Pool().TakeArray(bytes);
+}
+
+void FreeKeyArray(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes > (std::size_t{1} << kLargestArrayClass)) {
+    ::operator delete(p, bytes);
+    return;
+  }
+  Pool().GiveArray(p, bytes);
 }
 
 void HiveKey::operator delete(void* p, std::size_t size) noexcept {
