@@ -134,9 +134,8 @@ int Check(const char* file) {
   try {
     auto hive = HiveFile::Load(file);
     const std::size_t keys = DecodeAll(*hive, hive->Root());
-    HiveKey& leaf = FirstLeaf(hive->Root());
-    hive->SetValue(leaf, "BenchChanged", {ValueType::Dword, {1, 0, 0, 0}});
-    hive->AddChild(leaf.parent ? *leaf.parent : leaf, "BenchAdded");
+    hive->SetValue(FirstLeaf(hive->Root()), "BenchChanged", {ValueType::Dword, {1, 0, 0, 0}});
+    hive->AddChild(hive->Root(), "ZZ Bench Added");  // sorts last: the first leaf stays first
     hive->Save();
     hive.reset();
     auto again = HiveFile::Load(file);
