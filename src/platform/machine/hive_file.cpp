@@ -276,7 +276,7 @@ class Reorder {
       auto& kids = key.children;
       std::stable_sort(kids.begin(), kids.end(),
                        [](const auto& a, const auto& b) { return CompareHiveNames(a->name, b->name) < 0; });
-      std::vector<std::unique_ptr<HiveKey>> joined;
+      HiveKeyList joined;
       joined.reserve(kids.size());
       for (auto& kid : kids) {
         if (!joined.empty() && CompareHiveNames(joined.back()->name, kid->name) == 0) {
@@ -577,11 +577,14 @@ void HiveFile::Index() {
       // Nearly every line is a value or the continuation of one: those are
       // taken here, with no call.
       const char first = base[pos];
-      if (current && line_no > 0 && (continuation || first == '"' || first == '@')) {
+      if (current && (continuation || first == '"' || first == '@')) {
         ++line_no;
         std::size_t last = stop;
         if (last > pos && base[last - 1] == '\r') --last;
         continuation = last > pos && base[last - 1] == '\\';
+        prev_blank = false;
+      } else if (current && first == '#' && (stop - pos < 2 || base[pos + 1] != 'l')) {
+        ++line_no;  // #time, #class: read when the key is decoded
         prev_blank = false;
       } else {
         on_line(std::string_view(base + pos, stop - pos), held_from + pos);

@@ -18,11 +18,30 @@ struct HiveSpan {
   std::size_t line = 0;  // line number of `begin`, counted from 1
 };
 
+// Subkey arrays come from the pool the keys come from: memory a hive's
+// loading touches anyway, rather than the heap's fresh pages.
+void* AllocateKeyArray(std::size_t bytes);
+void FreeKeyArray(void* p, std::size_t bytes) noexcept;
+
+template <typename T>
+struct KeyArrayAllocator {
+  using value_type = T;
+  KeyArrayAllocator() = default;
+  template <typename U>
+  KeyArrayAllocator(const KeyArrayAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateKeyArray(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeKeyArray(p, n * sizeof(T)); }
+  friend bool operator==(const KeyArrayAllocator&, const KeyArrayAllocator&) { return true; }
+};
+
+struct HiveKey;
+using HiveKeyList = std::vector<std::unique_ptr<HiveKey>, KeyArrayAllocator<std::unique_ptr<HiveKey>>>;
+
 struct HiveKey {
   std::string name;  // UTF-8, as spelled in the file
   HiveKey* parent = nullptr;
   // Subkeys in the order Wine keeps them: by name, case folded to lower case.
-  std::vector<std::unique_ptr<HiveKey>> children;
+  HiveKeyList children;
 
   // Where the key's own lines are; empty when the key is only implied by its
   // subkeys. A key listed twice in a file has further spans.

@@ -2,7 +2,9 @@
 // offers them, a free list for keys given back.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -15,6 +17,8 @@ namespace veltrix::machine {
 namespace {
 
 constexpr std::size_t kHugePage = 2 << 20;
+// Arrays up to 2^16 bytes come from the pool; larger ones from the heap.
+constexpr int kLargestArrayClass = 16;
 
 struct FreeSlot {
   FreeSlot* next;
@@ -38,24 +42,44 @@ class KeyPool {
  public:
   void* Take() {
     std::lock_guard hold(lock_);
-    if (free_) {
-      FreeSlot* slot = free_;
-      free_ = slot->next;
-      return slot;
-    }
-    if (static_cast<std::size_t>(end_ - next_) < kSlot) Grow();
-    void* p = next_;
-    next_ += kSlot;
-    return p;
+    return TakeLocked(free_, kSlot);
   }
   void Give(void* p) {
     std::lock_guard hold(lock_);
-    auto* slot = static_cast<FreeSlot*>(p);
-    slot->next = free_;
-    free_ = slot;
+    GiveLocked(free_, p);
+  }
+  // Subkey arrays: sizes rounded up to a power of two, each with its own
+  // free list, so a vector growing hands its old array to the next one.
+  void* TakeArray(std::size_t bytes) {
+    std::lock_guard hold(lock_);
+    const int c = ArrayClass(bytes);
+    return TakeLocked(arrays_[c], std::size_t{1} << c);
+  }
+  void GiveArray(void* p, std::size_t bytes) {
+    std::lock_guard hold(lock_);
+    GiveLocked(arrays_[ArrayClass(bytes)], p);
   }
 
  private:
+  static int ArrayClass(std::size_t bytes) { return std::max(4, static_cast<int>(std::bit_width(bytes - 1))); }
+
+  void* TakeLocked(FreeSlot*& list, std::size_t size) {
+    if (list) {
+      FreeSlot* slot = list;
+      list = slot->next;
+      return slot;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < size) Grow();
+    void* p = next_;
+    next_ += size;
+    return p;
+  }
+  static void GiveLocked(FreeSlot*& list, void* p) {
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->next = list;
+    list = slot;
+  }
+
   static constexpr std::size_t kSlot = (sizeof(HiveKey) + alignof(HiveKey) - 1) / alignof(HiveKey) * alignof(HiveKey);
 
   // Every block is one huge page where the system offers them: a fresh
@@ -80,6 +104,7 @@ class KeyPool {
 
   SpinLock lock_;
   FreeSlot* free_ = nullptr;
+  FreeSlot* arrays_[kLargestArrayClass + 1] = {};
   char* next_ = nullptr;
   char* end_ = nullptr;
 };
@@ -94,6 +119,20 @@ KeyPool& Pool() {
 void* HiveKey::operator new(std::size_t size) {
   if (size != sizeof(HiveKey)) return ::operator new(size);
   return Pool().Take();
+}
+
+void* AllocateKeyArray(std::size_t bytes) {
+  if (bytes > (std::size_t{1} << kLargestArrayClass)) return ::operator new(bytes);
+  return Pool().TakeArray(bytes);
+}
+
+void FreeKeyArray(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes > (std::size_t{1} << kLargestArrayClass)) {
+    ::operator delete(p, bytes);
+    return;
+  }
+  Pool().GiveArray(p, bytes);
 }
 
 void HiveKey::operator delete(void* p, std::size_t size) noexcept {
