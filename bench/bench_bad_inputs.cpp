@@ -1,9 +1,10 @@
 // Hives beyond every sensible size, each checked in a child process: a file
 // of 1 GB, a key path of 100,000 characters (nested too deep, and as one
-// name), a value of 100 MB, a million keys under one key. For each the child
-// loads the hive, reads every key, changes one value, saves, and reads the
-// saved file back whole; or it is refused with a message. The parent prints
-// the outcome, the time and the child's peak memory against the file's size.
+// name), a value of 100 MB, a million keys under one key, and a hive already
+// holding as many keys as Veltrix reads. For each the child loads the hive,
+// reads every key, changes one value, adds a key, saves, and reads the saved
+// file back whole; or it is refused with a message. The parent prints the
+// outcome, the time and the child's peak memory against the file's size.
 //   bench_bad_inputs [SCRATCH_DIR]   (default: a folder in /tmp, removed after)
 #include <fcntl.h>
 #include <spawn.h>
@@ -101,6 +102,24 @@ void GenerateSiblings(const fs::path& path) {  // a million keys under one key
   });
 }
 
+// As many keys as the reader takes (4,194,304, with the two above them):
+// one more must be refused before it is saved.
+void GenerateMostKeys(const fs::path& path) {
+  Write(path, [](const auto& put) {
+    std::string chunk;
+    for (int k = 0; k < (1 << 22) - 2; ++k) {
+      char key[64];
+      std::snprintf(key, sizeof key, "\n[Software\\\\Most\\\\K%07d] 1797222734\n", k);
+      chunk += key;
+      if (chunk.size() > (1 << 20)) {
+        put(chunk);
+        chunk.clear();
+      }
+    }
+    put(chunk);
+  });
+}
+
 std::size_t DecodeAll(HiveFile& hive, HiveKey& key) {
   hive.Decode(key);
   std::size_t n = 1;
@@ -116,11 +135,12 @@ int Check(const char* file) {
     auto hive = HiveFile::Load(file);
     const std::size_t keys = DecodeAll(*hive, hive->Root());
     hive->SetValue(FirstLeaf(hive->Root()), "BenchChanged", {ValueType::Dword, {1, 0, 0, 0}});
+    hive->AddChild(hive->Root(), "ZZ Bench Added");  // sorts last: the first leaf stays first
     hive->Save();
     hive.reset();
     auto again = HiveFile::Load(file);
     const std::size_t keys_again = DecodeAll(*again, again->Root());
-    if (keys_again != keys || !again->FindValue(FirstLeaf(again->Root()), "BenchChanged")) {
+    if (keys_again != keys + 1 || !again->FindValue(FirstLeaf(again->Root()), "BenchChanged")) {
       std::printf("FAULT: the saved hive does not read back whole (%zu keys, then %zu)\n", keys, keys_again);
       return 1;
     }
@@ -147,6 +167,7 @@ int main(int argc, char** argv) {
       {"key name of 100,000 characters", GenerateLongName},
       {"value of 100 MB", GenerateBigValue},
       {"a million keys under one key", GenerateSiblings},
+      {"as many keys as Veltrix reads", GenerateMostKeys},
       {"hive file of 1 GB", GenerateHuge},
   };
   int faults = 0;

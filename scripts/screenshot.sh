@@ -6,7 +6,8 @@
 # PAGE is a page caption (misc, index, system, cleanup …) or id.
 # VELTRIX_SCREENSHOT_ROWS=N fills the machine's lists with N entries each and
 # gives it an OEM logo and files a scan finds; VELTRIX_SCREENSHOT_CLICK=NAME
-# clicks a control (DScanbutton) before the picture.
+# clicks a control (DScanbutton) before the picture; VELTRIX_SCREENSHOT_POPUP=menu,
+# tooltip, message or input shows that pop-up over the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshot.png}"

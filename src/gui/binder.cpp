@@ -169,9 +169,10 @@ void Binder::PushItemsOf(const ui::Control& c, QObject* o) {
     list->clear();
     const bool checks = c.Kind() == ui::ControlKind::CheckListBox;
     const QIcon blank = BlankIconFor(c, list->iconSize());
+    const QIcon row_image(list->property(RowImageProperty).toString());
     for (const auto& item : c.Items()) {
       auto* row = new QListWidgetItem(Q(item.caption), list);
-      row->setIcon(RowIcon(item.icon, blank));
+      row->setIcon(row_image.isNull() ? RowIcon(item.icon, blank) : row_image);
       if (checks) {
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);

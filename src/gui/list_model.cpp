@@ -27,7 +27,7 @@ ListModel::ListModel(ui::Control& control, QTreeView* view)
       control_(control),
       view_(view),
       columns_(view->property("columns").toStringList()),
-      row_image_(view->property("rowImage").toString()) {
+      row_image_(view->property(RowImageProperty).toString()) {
   rows_ = static_cast<int>(control.Items().size());
   token_ = control.Observe([this](ui::Control&, ui::Property p) { Follow(p); });
   view->setModel(this);

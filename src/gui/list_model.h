@@ -14,6 +14,9 @@ class QTreeView;
 
 namespace veltrix::gui {
 
+// The view property that names the picture every row shows (a resource path).
+inline constexpr const char* RowImageProperty = "rowImage";
+
 // Column widths the form gives a list view as its "columnWidths" property
 // ("130,280"): the header's own default follows the style and would not keep
 // them, and a model reset brings that default back. A "stretchColumn" takes

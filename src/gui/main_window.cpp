@@ -32,6 +32,7 @@
 #include "gui/binder.h"
 #include "gui/file_drop.h"
 #include "gui/page_forms.h"
+#include "gui/skin_palette.h"
 #include "ui/control.h"
 
 // The look's resources live in this static library; they join the program
@@ -91,6 +92,10 @@ void PutStyleSheet(const QString& sheet) {
   if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
+void PutPalette(const QPalette& palette) {
+  if (qApp->palette() != palette) qApp->setPalette(palette);
+}
+
 }  // namespace
 
 QString BuiltInStyleSheet() {
@@ -135,9 +140,11 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   setObjectName("Form1");
   setWindowTitle(WindowTitle);
   setWindowIcon(AppIcon());  // drawn once: the tray and the about page take it from here
-  // The platform's own style, as it was before any look was applied.
+  // The platform's own style and colours, as they were before any look was applied.
   static const QString platform_style = QApplication::style()->name();
+  static const QPalette platform_palette = QApplication::palette();
   platform_style_ = platform_style;
+  platform_palette_ = platform_palette;
   // The built-in look, which most starts keep, goes on before there are
   // widgets to restyle; a skin of the user's replaces it at FormCreate.
   ApplyBuiltInSkin();
@@ -566,14 +573,20 @@ void MainWindow::RestoreFromTray() {
 }
 
 void MainWindow::RemoveSkin() {
+  // The colours go back before the sheet comes off, so no widget keeps the
+  // look's colours as its own.
+  PutPalette(platform_palette_);
   PutStyleSheet(QString());
   PutStyle(platform_style_);
 }
 
-void MainWindow::ApplyBuiltInSkin() {
+void MainWindow::ApplyLook(const QString& sheet) {
   PutStyle("Fusion");
-  PutStyleSheet(BuiltInStyleSheet());
+  PutPalette(SkinPalette(sheet, platform_palette_));
+  PutStyleSheet(sheet);
 }
+
+void MainWindow::ApplyBuiltInSkin() { ApplyLook(BuiltInStyleSheet()); }
 
 bool MainWindow::LoadSkinFile(const std::string& path) {
   // A skin is laid over the built-in look: it restyles what it names and
@@ -582,8 +595,7 @@ bool MainWindow::LoadSkinFile(const std::string& path) {
   if (!text) return false;
   const QString sheet = BuiltInStyleSheet() + "\n" + QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
   if (!StyleSheetParses(sheet)) return false;
-  PutStyle("Fusion");
-  PutStyleSheet(sheet);
+  ApplyLook(sheet);
   return true;
 }
 

@@ -5,6 +5,7 @@
 // It puts the look and the preferences into effect for the start-up sequence.
 #include <QHash>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -103,6 +104,8 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   void PageChanged();
   void SetStayOnTop(bool on);
   void PopupShown(QWidget* popup);
+  // A look: the Fusion style with the sheet's palette colours and the sheet.
+  void ApplyLook(const QString& sheet);
 
   app::FormModel& form_;
   platform::Files& files_;
@@ -117,6 +120,7 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
   QMenu* machines_menu_ = nullptr;
   QLabel* machine_label_ = nullptr;
   QString platform_style_;
+  QPalette platform_palette_;
   QHash<QString, QPixmap> page_images_;  // by image name
   bool in_tray_ = false;
   bool minimize_to_tray_ = false;

@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QApplication>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QPushButton>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +27,7 @@
 #include "platform/machine/exe_dir.h"
 #include "prefs/skin_text.h"
 #include "pages/page_table.h"
+#include "gui/skin_palette.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
 #include "platform/registry/registry_text.h"
@@ -363,15 +367,68 @@ TEST_F(MainWindowTest, ASkinIsLaidOverTheBuiltInLookAndOneQtCannotParseIsRefused
   EXPECT_EQ(app->Startup().SkinFile(), "C:\\Skins\\Red.skn");
 }
 
-TEST(ShippedSkins, ALightADarkAndAHighContrastSkinAreShippedAndEachReadsAsASkin) {
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ShippedSkins, ALightADarkAndAHighContrastSkinAreShippedEachReadsAsASkinAndItsLinksStandOut) {
   const std::filesystem::path folder = machine::FindResources() / "Skins";
   for (const char* name : {"Daylight.skn", "Midnight.skn", "High Contrast.skn"}) {
     std::ifstream in(folder / name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(prefs::CheckSkinText(text), "") << name;
-    EXPECT_TRUE(gui::StyleSheetParses(gui::BuiltInStyleSheet() + QString::fromStdString(text))) << name;
+    const QString sheet = gui::BuiltInStyleSheet() + QString::fromStdString(text);
+    EXPECT_TRUE(gui::StyleSheetParses(sheet)) << name;
+    // A link label's colour comes from the palette, which a style sheet's own rules do not reach.
+    const QPalette palette = gui::SkinPalette(sheet, QPalette(Qt::white));
+    EXPECT_GE(Contrast(palette.color(QPalette::Link), palette.color(QPalette::Window)), 4.5) << name;
   }
+}
+
+TEST_F(MainWindowTest, ASkinColoursLinkLabelsAndThePlainLookGetsThePlatformColoursBack) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  ASSERT_TRUE(app->Startup().PickSkin("None"));
+  const QColor platform_link = QApplication::palette().color(QPalette::Link);
+  ASSERT_NE(platform_link, QColor("#2d6cdf"));
+  const std::string midnight = (machine::FindResources() / "Skins" / "Midnight.skn").string();
+  machine.files.files["C:\\Skins\\Midnight.skn"] = [&] {
+    std::ifstream in(midnight, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  ASSERT_TRUE(app->Startup().PickSkin("C:\\Skins\\Midnight.skn"));
+  app->Form().ShowPage(pages::PageIds::About);
+  auto* link = Find<QLabel>(*app, "Label24");
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->palette().color(QPalette::Link), QColor("#88c0d0"));
+  // Another look takes the dark colours away again.
+  ASSERT_TRUE(app->Startup().PickSkin("Default"));
+  EXPECT_EQ(link->palette().color(QPalette::Link), QColor("#2d6cdf"));
+  EXPECT_NE(link->palette().color(QPalette::Light), QColor("#3b4456"));
+  // The plain look: the colours the platform gave before any look, which the window follows again.
+  ASSERT_TRUE(app->Startup().PickSkin("None"));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Link), platform_link);
+  EXPECT_EQ(link->palette().color(QPalette::Link), platform_link);
+  EXPECT_EQ(app->Window().palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+}
+
+TEST_F(MainWindowTest, EverySkinInTheListShowsTheSkinPicture) {
+  auto app = Start();
+  ASSERT_TRUE(app);
+  app->Form().ShowPage(pages::PageIds::Settings);
+  auto* list = Find<QListWidget>(*app, "SkinsBox");
+  ASSERT_EQ(list->count(), 2);  // "<None>" and "Veltrix (Default)"
+  const QImage picture = QIcon(":/veltrix/images/skin_item.xpm").pixmap(16, 16).toImage();
+  ASSERT_FALSE(picture.isNull());
+  for (int i = 0; i < list->count(); ++i)
+    EXPECT_EQ(list->item(i)->icon().pixmap(16, 16).toImage(), picture) << list->item(i)->text().toStdString();
 }
 
 TEST_F(MainWindowTest, TranslucencyReachesTheWindowAndItsMenus) {

@@ -6,16 +6,24 @@
 // With VELTRIX_SCREENSHOT_ROWS=N the machine's lists (start-up entries,
 // installed programs, application paths) hold N entries each, and the
 // system folder holds an OEM logo and support text; VELTRIX_SCREENSHOT_CLICK
-// names a control clicked before the picture is taken.
+// names a control clicked before the picture is taken; VELTRIX_SCREENSHOT_POPUP
+// (menu, tooltip, message or input) shows one of the window's pop-ups over it
+// and the picture takes in both.
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <string>
 
 #include <cstdlib>
 
 #include "gui/machine_host.h"
+#include "gui/main_window.h"
+#include "gui/qt_dialogs.h"
 #include "pages/page_table.h"
 #include "screenshot_seed.h"
 #include "platform/machine/machine_platform.h"
@@ -72,9 +80,52 @@ int main(int argc, char** argv) {
   }
   if (size.size() == 2) app->Window().resize(size[0].toInt(), size[1].toInt());
   int status = 0;
+  const std::string popup = std::getenv("VELTRIX_SCREENSHOT_POPUP") ? std::getenv("VELTRIX_SCREENSHOT_POPUP") : "";
+  QWidget& window = app->Window();
+  // The screen around the window and what pops up over it.
+  auto grab_screen = [&](const QWidget* shown) {
+    QRect area = window.frameGeometry();
+    if (shown) area |= shown->frameGeometry();
+    const QPixmap shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    status = shot.save(out) ? 0 : 1;
+  };
   QTimer::singleShot(400, [&] {
-    status = app->Window().grab().save(out) ? 0 : 1;
-    qapp.quit();
+    if (popup == "menu") {
+      auto* menu = window.findChild<QMenu*>("Veltrix1Menu");
+      menu->popup(window.mapToGlobal(QPoint(0, app->Window().menuBar()->height())));
+      QTimer::singleShot(300, [&, menu] {
+        grab_screen(menu);
+        qapp.quit();
+      });
+    } else if (popup == "tooltip") {
+      QToolTip::showText(window.mapToGlobal(QPoint(window.width() / 3, window.height() / 3)),
+                         veltrix::gui::TrayHint(), &window);
+      QTimer::singleShot(300, [&] {
+        const QWidget* tip = nullptr;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+          if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+        grab_screen(tip);
+        qapp.quit();
+      });
+    } else if (popup == "message" || popup == "input") {
+      QTimer::singleShot(300, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        grab_screen(box);
+        if (box) box->close();
+      });
+      veltrix::gui::QtDialogs boxes(&window);
+      if (popup == "message") {
+        boxes.MessageBox("Are you sure to delete selected item?", veltrix::ui::MessageKind::Warning,
+                           veltrix::ui::MessageButtons::YesNo);
+      } else {
+        boxes.InputBox("Add New", "Type:", "*.tmp");
+      }
+      qapp.quit();
+    } else {
+      status = window.grab().save(out) ? 0 : 1;
+      qapp.quit();
+    }
   });
   qapp.exec();
   return status;

@@ -437,7 +437,6 @@ void HiveFile::Index() {
   // another letter case; npos when none did.
   std::size_t respelled_from = std::string::npos;
   HeaderSplitter splitter;
-  std::size_t keys = 0;
   Reorder reorder;
   root_->decoded = true;
 
@@ -487,7 +486,7 @@ void HiveFile::Index() {
         }
       }
       if (!child) {
-        if (++keys > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
+        if (++keys_ > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
         auto made = std::make_unique<HiveKey>();
         made->name = std::string(parts[depth]);
         made->parent = node;
@@ -620,7 +619,9 @@ void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
     const std::size_t value_line = line_no;
     std::string_view line = TrimSpaces(text.substr(pos, end - pos));
     std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (line.empty() || line.front() == ';') {
+    // A line starting with a NUL byte (a file padded with zeros) is blank,
+    // as it is to the index.
+    if (line.empty() || line.front() == ';' || line.front() == '\0') {
       pos = next;
       continue;
     }
@@ -710,6 +711,11 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
     throw ERegistryException("The key \"" + std::string(name.substr(0, 40)) +
                              "\" would be nested deeper than 512 levels, more than the registry allows.");
   }
+  // The file must stay one that Veltrix reads whole.
+  if (keys_ >= kMaxKeys) {
+    throw ERegistryException("The key \"" + std::string(name.substr(0, 40)) + "\" was not created: " + path_.string() +
+                             " already holds " + std::to_string(kMaxKeys) + " keys, as many as Veltrix reads.");
+  }
   // A volatile key leaves no trace in the file, not even its parent's time.
   if (!make_volatile) Touch(parent);
   auto made = std::make_unique<HiveKey>();
@@ -720,6 +726,7 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
   made->is_volatile = make_volatile || parent.is_volatile;
   made->modified = FileTimeNow();
   HiveKey& ref = *made;
+  ++keys_;
   auto& kids = parent.children;
   auto at = std::lower_bound(kids.begin(), kids.end(), name,
                              [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
@@ -735,6 +742,7 @@ bool HiveFile::RemoveKey(HiveKey& key) {
   auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &key; });
   if (it == kids.end()) return false;
   key.deleted = true;
+  --keys_;
   removed_.push_back(std::move(*it));
   kids.erase(it);
   return true;

@@ -92,6 +92,9 @@ class HiveFile {
   std::optional<DiskIdentity> identity_;  // of the file as read or last saved
   std::optional<std::string> broken_;     // the parse error that forbids saving
   bool dirty_ = false;
+  // Keys read (one listed twice may count twice) and added, bounded so that
+  // a saved hive is one that loads again.
+  std::size_t keys_ = 0;
 };
 
 }  // namespace veltrix::machine

@@ -2,6 +2,7 @@
 
 #include <liblnk.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -68,8 +69,13 @@ bool ShortcutLayoutFits(const std::string& b) {
 bool ShortcutFileFits(const std::filesystem::path& lnk) {
   std::ifstream in(lnk, std::ios::binary);
   if (!in) return true;  // the library reports what cannot be opened
+  // Only as many bytes as the file holds are made room for: shortcuts are
+  // small, and a megabyte cleared for each one is most of reading it.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
   std::string bytes;
-  bytes.resize(kMaxShortcutBytes + 1);
+  bytes.resize(size > 0 ? std::min(static_cast<std::size_t>(size), kMaxShortcutBytes + 1) : kMaxShortcutBytes + 1);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return ShortcutLayoutFits(bytes);
