@@ -93,10 +93,16 @@ int main(int argc, char** argv) {
     // may be after wineboot returns.
     Run({"wineserver", "-w"});
   }
-  // Wine running: a persistent server, warmed by one query.
-  const bool started_server = Run({"wineserver", "-p"}) == 0;
   const std::vector<std::string> wine = {kWine, "reg", "query", "HKCU\\Control Panel\\Desktop", "/v", "MenuShowDelay"};
   const std::vector<std::string> veltrix = {VELTRIX_CLI, "--machine", prefix, "-e", "show misc; dump"};
+  // The first run on a prefix stores the program's own settings (as the
+  // window does at exit). While Wine runs, those go to Wine, which writes
+  // them to the hive files only later: until then every run hands them over
+  // again, a Wine process of its own. The page read is timed on a prefix
+  // Veltrix has been used on: one run first, before Wine starts.
+  if (made_prefix) Run(veltrix);
+  // Wine running: a persistent server, warmed by one query.
+  const bool started_server = Run({"wineserver", "-p"}) == 0;
   const std::vector<std::string> cat = {"cat", prefix + "/system.reg", prefix + "/user.reg", prefix + "/userdef.reg"};
   int status = 0;
   Seconds(wine, status);

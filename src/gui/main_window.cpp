@@ -68,6 +68,14 @@ constexpr const char* kCentresProperty = "veltrixCentres";
 constexpr const char* kFormProperty = "veltrixForm";
 constexpr const char* kFunctionKeys[] = {"F1", "F2", "F3", "F4"};
 
+// Widgets added to a parent in view show only when told to: those of
+// `parent` show unless hidden on purpose.
+void ShowNewChildren(QWidget* parent) {
+  for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
+  }
+}
+
 QString SheetOfPage(pages::PageId id) {
   const auto* info = pages::FindPage(id);
   return info ? Q(info->sheet) : QString();
@@ -175,6 +183,7 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
 
   binder_->BindTree(this);
   binder_->BindTree(tray_menu_);
+  BuildShownBarSection();
 
   // After the binder's own observers, which bring the sheet or tab into view.
   auto& w = form_.Window();
@@ -185,6 +194,9 @@ MainWindow::MainWindow(app::FormModel& form, platform::Files& files) : form_(for
   });
   w.DPageControl1.Observe([this](ui::Control&, ui::Property p) {
     if (p == ui::Property::ItemIndex) BuildShownForms();
+  });
+  w.ButtonBar.Observe([this](ui::Control&, ui::Property p) {
+    if (p == ui::Property::ItemIndex) BuildShownBarSection();
   });
   w.Alwaysontop1.Observe([this](ui::Control& c, ui::Property p) {
     if (p == ui::Property::Checked) SetStayOnTop(c.Checked());
@@ -286,9 +298,25 @@ QWidget* MainWindow::BuildButtonBar(QWidget* parent) {
   button_bar_ = new QToolBox(frame);
   button_bar_->setObjectName("ButtonBar");
   layout->addWidget(button_bar_);
+  // Empty sections, each filled with its buttons when it first opens.
+  for (int section = 0; section < 4; ++section) {
+    auto* page = new QWidget;
+    page->setObjectName(QString("ButtonBarSection%1").arg(section));
+    page->setProperty("role", "section");
+    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));
+  }
+  return frame;
+}
 
-  auto add_item = [&](QVBoxLayout* section, std::string_view name) {
-    auto* button = new QPushButton(section->parentWidget());
+void MainWindow::BuildShownBarSection() {
+  const int section = form_.Window().ButtonBar.ItemIndex();
+  QWidget* page = section >= 0 ? button_bar_->widget(section) : button_bar_->currentWidget();
+  if (!page || page->layout()) return;
+  auto* items = new QVBoxLayout(page);
+  items->setContentsMargins(0, 4, 0, 4);
+  items->setSpacing(0);
+  auto add_item = [&](std::string_view name) {
+    auto* button = new QPushButton(page);
     button->setObjectName(Q(name));
     button->setProperty("role", "bar");
     button->setFlat(true);
@@ -296,26 +324,20 @@ QWidget* MainWindow::BuildButtonBar(QWidget* parent) {
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
     if (const ui::Control* c = form_.Controls().Find(name)) button->setText(Q(c->Caption()));
-    section->addWidget(button);
+    items->addWidget(button);
   };
-  for (int section = 0; section < 4; ++section) {
-    auto* page = new QWidget;
-    page->setObjectName(QString("ButtonBarSection%1").arg(section));
-    page->setProperty("role", "section");
-    button_bar_->addItem(page, Q(app::ButtonBarSections[section]));  // empty, and filled there
-    auto* items = new QVBoxLayout(page);
-    items->setContentsMargins(0, 4, 0, 4);
-    items->setSpacing(0);
-    if (section == 3) {
-      add_item(items, "bbContents");
-      add_item(items, "bbHomePage");
-    }
-    for (const auto& item : app::NavigationItems()) {
-      if (item.section == section) add_item(items, item.bar_item);
-    }
-    items->addStretch(1);
+  const int index = button_bar_->indexOf(page);
+  if (index == 3) {
+    add_item("bbContents");
+    add_item("bbHomePage");
   }
-  return frame;
+  for (const auto& item : app::NavigationItems()) {
+    if (item.section == index) add_item(item.bar_item);
+  }
+  items->addStretch(1);
+  binder_->BindTree(page);
+  ShowNewChildren(page);
+  PageChanged();  // marks the current page's button
 }
 
 void MainWindow::BuildSheet(QWidget* page) {
@@ -379,10 +401,7 @@ void MainWindow::BuildSheet(QWidget* page) {
     layout->addStretch(1);
   }
   binder_->BindTree(page);
-  // The sheet may be in view already: what it now holds shows unless hidden on purpose.
-  for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
-  }
+  ShowNewChildren(page);
 }
 
 QWidget* MainWindow::BuildPages(QWidget* parent) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window `Form1`: menu bar, buttons bar, page area, command bar and
 // tray icon, built from the form model's controls and bound to them by name;
-// each page's form is built the first time the page shows.
+// each page's form, and each section of the buttons bar, is built the first
+// time it shows.
 // It puts the look and the preferences into effect for the start-up sequence.
 #include <QHash>
 #include <QMainWindow>
@@ -87,6 +88,7 @@ class MainWindow : public QMainWindow, public app::WindowEffects {
  private:
   void BuildMenus();
   QWidget* BuildButtonBar(QWidget* parent);
+  void BuildShownBarSection();
   QWidget* BuildPages(QWidget* parent);
   // A sheet's header, and its form or Disk Cleanup's tabs, in the empty
   // widget that stands for it until it first shows.

@@ -66,10 +66,15 @@ TEST(VeltrixCli, ApplyOnAFreshMachineLandsInItsHiveFiles) {
 TEST(VeltrixCli, TheDrivesAndIconsPagesHaveTheirListsAndWriteTheMachine) {
   TempFolder tmp;
   const auto dir = tmp / "m";
-  auto r = Cli(dir, "show drives; dump ComboBox2; show icons; set CheckBox10 on; command apply");
+  auto r = Cli(dir, "show drives; dump ComboBox2; dump DListView3; show icons; set CheckBox10 on; command apply");
   ASSERT_EQ(r.status, 0) << r.err;
-  // The fixed drives, with C: chosen rather than the host's root behind Z:.
+  // The fixed drives, with C: chosen rather than the host's root behind Z:;
+  // Disk Cleanup scans C: and leaves the host's root out.
   EXPECT_NE(r.out.find(R"("text":"C","items":["C","Z"],"item_index":0)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("rows":[{"caption":"C:\\","sub_items":["",""],"checked":true},)"
+                       R"({"caption":"Z:\\","sub_items":["",""],"checked":false}])"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
 
   Readback back(dir);

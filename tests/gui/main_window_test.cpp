@@ -62,6 +62,17 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
+  // A bar button, with its section opened first as a user opens it (a
+  // section's buttons are made when it first opens).
+  QPushButton* BarButton(gui::VeltrixApp& app, const char* name) {
+    auto* bar = Find<QToolBox>(app, "ButtonBar");
+    for (int i = 0; i < bar->count(); ++i) {
+      bar->setCurrentIndex(i);
+      if (auto* button = app.Window().findChild<QPushButton*>(name)) return button;
+    }
+    ADD_FAILURE() << name;
+    return nullptr;
+  }
   QString ShownSheet(gui::VeltrixApp& app) { return Find<QStackedWidget>(app, "pc1")->currentWidget()->objectName(); }
   std::vector<bool> Commands(gui::VeltrixApp& app) {
     std::vector<bool> out;
@@ -103,12 +114,12 @@ TEST_F(MainWindowTest, MenuAndButtonsBarShowPagesAndSetTheCommands) {
   EXPECT_EQ(Commands(*app), std::vector<bool>(6, true));
   EXPECT_TRUE(Find<QPushButton>(*app, "bbMiscellaneous")->property("current").toBool());
 
-  QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+  QTest::mouseClick(BarButton(*app, "bbCleanupCenter"), Qt::LeftButton);
   EXPECT_EQ(ShownSheet(*app), "TabSheet17");
   EXPECT_EQ(Commands(*app), (std::vector<bool>{false, true, false, false, true, false}));
   EXPECT_FALSE(Find<QPushButton>(*app, "bbMiscellaneous")->property("current").toBool());
 
-  QTest::mouseClick(Find<QPushButton>(*app, "bbAbout"), Qt::LeftButton);
+  QTest::mouseClick(BarButton(*app, "bbAbout"), Qt::LeftButton);
   EXPECT_EQ(app->Form().CurrentPageId(), 15);
   EXPECT_EQ(Commands(*app), std::vector<bool>(6, false));
   EXPECT_EQ(Find<QLabel>(*app, "HLabel10")->text().toStdString(), "Version 0.1.0");
@@ -145,7 +156,7 @@ TEST_F(MainWindowTest, ApplyOnTheMiscellaneousPageWritesTheHiveAndReportsSuccess
 TEST_F(MainWindowTest, DisabledCommandKeysDoNothing) {
   auto app = Start();
   ASSERT_TRUE(app);
-  QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+  QTest::mouseClick(BarButton(*app, "bbCleanupCenter"), Qt::LeftButton);
   QTest::keyClick(&app->Window(), Qt::Key_F2);
   QTest::keyClick(&app->Window(), Qt::Key_F4);
   EXPECT_TRUE(dialogs.messages.empty());
@@ -242,7 +253,7 @@ TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
   {
     auto app = Start();
     ASSERT_TRUE(app);
-    QTest::mouseClick(Find<QPushButton>(*app, "bbStartUpManager"), Qt::LeftButton);
+    QTest::mouseClick(BarButton(*app, "bbStartUpManager"), Qt::LeftButton);
     Find<QToolBox>(*app, "ButtonBar")->setCurrentIndex(2);
     app->Window().setGeometry(40, 30, 720, 560);
     Find<QAction>(*app, "Alwaysontop1")->trigger();
@@ -264,8 +275,9 @@ TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
   EXPECT_TRUE(Find<QAction>(*again, "Alwaysontop1")->isChecked());
 }
 
-// Only the page shown has its form at start; the others are built when they
-// first show, with what the model holds by then.
+// Only the page shown has its form, and only the open bar section its
+// buttons, at start; the others are built when they first show, with what the
+// model holds by then.
 TEST_F(MainWindowTest, APageFormIsBuiltWhenFirstShownAndUnshownPagesKeepTheirStoredStates) {
   machine.files.files[kIniPath] = "[Setting]\nCheckBox21_Checked=True\nledit6_Text=C:\\a b.ico\n";
   {
@@ -275,9 +287,11 @@ TEST_F(MainWindowTest, APageFormIsBuiltWhenFirstShownAndUnshownPagesKeepTheirSto
     EXPECT_NE(app->Window().findChild<QWidget*>("InfoListView"), nullptr);
     EXPECT_EQ(app->Window().findChild<QWidget*>("CheckBox21"), nullptr);
     EXPECT_EQ(app->Window().findChild<QWidget*>("ledit6"), nullptr);
+    EXPECT_EQ(app->Window().findChild<QWidget*>("bbCleanupCenter"), nullptr) << "its bar section is closed";
 
     app->Form().Controls().Find("CheckBox22")->SetChecked(true);  // while the form is not built
-    QTest::mouseClick(Find<QPushButton>(*app, "bbCleanupCenter"), Qt::LeftButton);
+    QTest::mouseClick(BarButton(*app, "bbCleanupCenter"), Qt::LeftButton);
+    EXPECT_TRUE(Find<QPushButton>(*app, "bbCleanupCenter")->property("current").toBool());
     auto* restored = Find<QCheckBox>(*app, "CheckBox21");
     ASSERT_TRUE(restored);
     EXPECT_TRUE(restored->isChecked());

@@ -129,7 +129,7 @@ void* AllocateKeyArray(std::size_t bytes) {
 void FreeKeyArray(void* p, std::size_t bytes) noexcept {
   if (!p) return;
   if (bytes > (std::size_t{1} << kLargestArrayClass)) {
-    ::operator delete(p, bytes);
+    ::operator delete(p);
     return;
   }
   Pool().GiveArray(p, bytes);
