@@ -379,6 +379,17 @@ struct HiveFile::Output {
       pieces.push_back({true, begin, end});
     }
   }
+  // Puts `closing` after the piece that ends where the file ends, when
+  // more follows it; only one piece can end there.
+  void CloseOpenEnd(std::size_t file_end, std::string_view closing) {
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+      if (!pieces[i].from_source || pieces[i].end != file_end) continue;
+      const std::size_t begin = made.size();
+      made += closing;
+      pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1, Piece{false, begin, made.size()});
+      return;
+    }
+  }
   // Call after appending to `made` from offset `begin`.
   void Made(std::size_t begin) {
     if (begin == made.size()) return;
@@ -591,7 +602,14 @@ void HiveFile::Index() {
       pos = stop + 1;
     }
     if (n == 0) {
-      if (pos < end) on_line(std::string_view(base + pos, end - pos), held_from + pos);
+      const bool unended = pos < end;
+      if (unended) on_line(std::string_view(base + pos, end - pos), held_from + pos);
+      // Lines written after the file's last one (a key out of order moves
+      // ahead of it) must not run on from it: end its line, and close a
+      // value that continues with an empty line.
+      open_end_.clear();
+      if (unended) open_end_ += '\n';
+      if (continuation) open_end_ += '\n';
       held_from += end;
       break;
     }
@@ -601,6 +619,7 @@ void HiveFile::Index() {
   }
   if (line_no == 0) ParseError(1, "not a Wine registry file (the file is empty)");
   const std::size_t size = held_from;
+  source_size_ = size;
   if (current) CloseSpan(*current, size);
   if (header_end == std::string::npos) header_end = size;
   header_ = source_->ReadRange(0, header_end);
@@ -863,6 +882,7 @@ void HiveFile::BuildOutput(Output& out) {
   out.made = header_;
   out.Made(0);
   Emit(*root_, out, false);
+  if (!open_end_.empty()) out.CloseOpenEnd(source_size_, open_end_);
 }
 
 std::string HiveFile::Serialize() {

@@ -86,6 +86,10 @@ class HiveFile {
   std::filesystem::path path_;
   std::unique_ptr<SourceFile> source_;  // the file as read; spans are offsets in it
   std::string header_;                  // the lines before the first key
+  std::size_t source_size_ = 0;
+  // What ends the file's last line when more is written after it: a line
+  // end it lacks, and an empty line closing a value continued with '\\'.
+  std::string open_end_;
   std::string relative_to_;
   std::unique_ptr<HiveKey> root_;
   std::vector<std::unique_ptr<HiveKey>> removed_;  // kept so stale handles see `deleted`

@@ -146,5 +146,42 @@ TEST(HiveRoundTrip, AKeyListedTwiceKeepsBothParts) {
   EXPECT_EQ(again->FindValue(*b2, "b")->value.data[0], 9);
 }
 
+// The file's last line lacks its line end, or continues a value onto a line
+// that never comes: lines written after it (a key out of order moved ahead
+// of others, a key added) must not run on from it.
+TEST(HiveRoundTrip, KeysWrittenAfterTheFilesLastLineStayKeys) {
+  const std::string head = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> keys;  // after adding "Z"
+  };
+  const Case cases[] = {
+      {"last line without its end, key out of order", head + "[B] 1\n\"b\"=\"1\"\n[A] 1\n\"a\"=\"2\"",
+       {"A", "B", "Z"}},
+      {"value continued at the end, key out of order", head + "\n[B] 1\n\"b\"=\"1\"\n\n[A] 1\n\"a\"=\"2\"\\tail\\",
+       {"A", "B", "Z"}},
+      {"value continued at the end, key added", head + "\n[A] 1\n\"a\"=\"2\"\\tail\\", {"A", "Z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir.Path() / "system.reg";
+    WriteFile(file, c.text);
+    auto hive = HiveFile::Load(file);
+    hive->SetValue(hive->AddChild(hive->Root(), "Z"), "n", {registry::ValueType::Dword, {7, 0, 0, 0}});
+    hive->Save();
+    auto again = HiveFile::Load(file);
+    std::vector<std::string> keys;
+    for (const auto& k : again->Root().children) keys.push_back(k->name);
+    EXPECT_EQ(keys, c.keys) << ReadFile(file);
+    HiveKey* a = again->FindChild(again->Root(), "A");
+    ASSERT_TRUE(a);
+    const auto* value = again->FindValue(*a, "a");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->value.data, (std::vector<std::uint8_t>{'2', 0, 0, 0}));
+  }
+}
+
 }  // namespace
 }  // namespace veltrix::testing
