@@ -62,10 +62,7 @@ void FillDriveLists(FormModel& form, platform::System* system, bool when_looked_
   if (!system) return;
   auto letters = [system] {
     std::vector<ui::ListItem> rows;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (system->GetDriveType(letter) == platform::DriveType::Fixed)
-        rows.push_back(ui::ListItem{std::string(1, letter), {}, false});
-    }
+    for (char letter : system->FixedDrives()) rows.push_back(ui::ListItem{std::string(1, letter), {}, false});
     return rows;
   };
   if (ui::Control* combo = form.Controls().Find(kDriveCombo)) {

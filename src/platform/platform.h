@@ -145,6 +145,14 @@ class System {
  public:
   virtual ~System() = default;
   virtual DriveType GetDriveType(char letter) = 0;
+  // The letters of the fixed drives, A to Z.
+  std::vector<char> FixedDrives() {
+    std::vector<char> letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (GetDriveType(letter) == DriveType::Fixed) letters.push_back(letter);
+    }
+    return letters;
+  }
   virtual std::optional<DiskSpace> GetDiskSpace(char letter) = 0;
   // A drive that is the host's own root folder (Wine's Z: is the whole Linux
   // system, not a Windows disk): listed like the others, but never chosen by

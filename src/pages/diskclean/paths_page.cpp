@@ -31,8 +31,7 @@ void DiskCleanPathsPage::FillDriveList(bool when_looked_at) {
   if (!system) return;
   auto drive_rows = [system] {
     std::vector<ui::ListItem> rows;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (system->GetDriveType(letter) != platform::DriveType::Fixed) continue;
+    for (char letter : system->FixedDrives()) {
       rows.push_back(ui::ListItem{std::string(1, letter) + ":\\", {"", ""}, !system->IsHostRoot(letter)});
     }
     return rows;
