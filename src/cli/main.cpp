@@ -38,6 +38,7 @@
 #include "platform/win32/win32_args.h"
 #include "platform/win32/win32_platform.h"
 #else
+#include "platform/machine/heap_pages.h"
 #include "platform/machine/machine_dir.h"
 #include "platform/machine/machine_discovery.h"
 #include "platform/machine/machine_platform.h"
@@ -162,6 +163,11 @@ int ListMachines() {
 }
 #endif
 
+#ifndef _WIN32
+// Before the first static object allocates (see heap_pages.h).
+[[gnu::constructor(101)]] void LargeHeapPagesFirst() { machine::PreferLargeHeapPages(); }
+#endif
+
 int Fail(int status, const std::string& reason) {
   std::cout.flush();
   std::cerr << "veltrix-cli: " << reason << '\n';
@@ -232,6 +238,7 @@ int main(int argc, char** argv) {
   argc = static_cast<int>(utf8_args.size());
   argv = arg_pointers.data();
   _setmode(_fileno(stdout), _O_BINARY);
+#else
 #endif
   std::ios::sync_with_stdio(false);
   Options options;

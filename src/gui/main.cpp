@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "gui/machine_host.h"
+#include "platform/machine/heap_pages.h"
 #include "platform/machine/machine_dir.h"
 
 namespace {
@@ -26,6 +27,9 @@ class VeltrixApplication : public QApplication {
     return false;
   }
 };
+
+// Before the program's own static objects allocate (see heap_pages.h).
+[[gnu::constructor(101)]] void LargeHeapPagesFirst() { veltrix::machine::PreferLargeHeapPages(); }
 
 }  // namespace
 
