@@ -222,6 +222,10 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     return Fail(1, std::string("the registry could not be saved: ") + e.what());
   }
   std::cout.flush();
+  // Everything is saved and the process ends next: taking the hives apart
+  // key by key would be a tenth of the run, so the system reclaims them.
+  static Machine* const kept_until_exit = machine.release();
+  static_cast<void>(kept_until_exit);
   return status;
 }
 
