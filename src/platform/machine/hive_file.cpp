@@ -550,7 +550,7 @@ void HiveFile::Index() {
         if (++keys_ > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
         // Default-initialised: the members' own initialisers are all it needs.
         std::unique_ptr<HiveKey> made(new HiveKey);
-        made->name.assign(part);
+        made->name = names_.Keep(part);
         made->parent = node;
         child = made.get();
         kids.push_back(std::move(made));
@@ -797,7 +797,7 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
   // A volatile key leaves no trace in the file, not even its parent's time.
   if (!make_volatile) Touch(parent);
   auto made = std::make_unique<HiveKey>();
-  made->name = std::string(name);
+  made->name = names_.Keep(name);
   made->parent = &parent;
   made->decoded = true;
   made->changed = true;
