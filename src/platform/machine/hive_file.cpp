@@ -772,9 +772,17 @@ const HiveValue* HiveFile::FindValue(HiveKey& key, std::string_view name) {
   // Letters beyond ASCII never fold to ASCII ones: an ASCII name matches
   // only names of its own length, which spares comparing the rest.
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  for (const auto& v : key.values) {
+  // The search starts a little before the last value found and goes round.
+  const std::size_t n = key.values.size();
+  constexpr std::size_t kBack = 2;
+  std::size_t i = n == 0 ? 0 : (key.value_hint + n - std::min(kBack, n)) % n;
+  for (std::size_t seen = 0; seen < n; ++seen, i = i + 1 == n ? 0 : i + 1) {
+    const HiveValue& v = key.values[i];
     if (ascii && v.name.size() != name.size()) continue;
-    if (registry::SameName(v.name, name)) return &v;
+    if (registry::SameName(v.name, name)) {
+      key.value_hint = static_cast<std::uint32_t>(i);
+      return &v;
+    }
   }
   return nullptr;
 }
