@@ -54,10 +54,18 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
   return (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
 }
 
-// The length of the longest common prefix of `a` and `b`, eight bytes at a time.
+// The length of the longest common prefix of `a` and `b`, sixteen bytes at a time.
 std::size_t CommonPrefix(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
+    const auto differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+    if (differ) return i + static_cast<std::size_t>(std::countr_zero(differ));
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     const std::uint64_t diff = Word(a.data() + i) ^ Word(b.data() + i);
     if (diff) return i + static_cast<std::size_t>(std::countr_zero(diff)) / 8;
@@ -69,6 +77,17 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b) {
 // The first position from `i` holding '\\', ']' or a byte above 127: the
 // bytes a key path's plain scan stops at.
 std::size_t FindPathStop(std::string_view s, std::size_t i) {
+#if defined(__SSE2__)
+  const __m128i backslashes = _mm_set1_epi8('\\');
+  const __m128i brackets = _mm_set1_epi8(']');
+  for (; i + 16 <= s.size(); i += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    // The high bit of each byte: set for the two stops, and for bytes above 127.
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, backslashes), _mm_cmpeq_epi8(w, brackets)), w);
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(marks));
+    if (stops) return i + static_cast<std::size_t>(std::countr_zero(stops));
+  }
+#endif
   constexpr std::uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5CULL;
   constexpr std::uint64_t kBrackets = 0x5D5D5D5D5D5D5D5DULL;
   for (; i + 8 <= s.size(); i += 8) {
@@ -133,30 +152,24 @@ struct RawPart {
 };
 
 // The components of a key header "[a\\b\\c] 123" (from just after '['),
-// appended to `parts` from `from`, which must start a component. `raw` gets
-// an entry for each component taken without unescaping.
+// from `from`, which must start a component. Those taken without unescaping
+// are appended to `raw`; when the path needs unescaping, the components from
+// `from` on are put in `scratch` instead (and `raw` is left as it was).
 // Returns the position after ']' or npos when it is missing.
-std::size_t ParseKeyPath(std::string_view line, std::size_t from, std::vector<std::string_view>& parts,
-                         std::vector<std::string>& scratch, std::vector<RawPart>& raw) {
-  const std::size_t keep = parts.size();
+std::size_t ParseKeyPath(std::string_view line, std::size_t from, std::vector<RawPart>& raw,
+                         std::vector<std::string>& scratch) {
   const std::size_t keep_raw = raw.size();
   std::size_t start = from;
   for (std::size_t i = from; (i = FindPathStop(line, i)) < line.size(); ++i) {
     const char c = line[i];
     if (c == ']') {
-      if (i > start) {
-        parts.push_back(line.substr(start, i - start));
-        raw.push_back({start, i, std::string_view::npos});
-      }
+      if (i > start) raw.push_back({start, i, std::string_view::npos});
       return i + 1;
     }
     if (static_cast<unsigned char>(c) >= 0x80) break;
     if (c == '\\') {
       if (i + 1 < line.size() && line[i + 1] == '\\') {
-        if (i > start) {
-          parts.push_back(line.substr(start, i - start));
-          raw.push_back({start, i, i + 2});
-        }
+        if (i > start) raw.push_back({start, i, i + 2});
         start = i + 2;
         ++i;
         continue;
@@ -168,9 +181,7 @@ std::size_t ParseKeyPath(std::string_view line, std::size_t from, std::vector<st
   std::u16string units;
   std::size_t end = ParseWineEscaped(line, from, ']', units);
   if (end == std::string_view::npos) return end;
-  parts.resize(keep);
   raw.resize(keep_raw);
-  scratch.clear();
   std::size_t s = 0;
   for (std::size_t i = 0; i <= units.size(); ++i) {
     if (i == units.size() || units[i] == u'\\') {
@@ -178,19 +189,22 @@ std::size_t ParseKeyPath(std::string_view line, std::size_t from, std::vector<st
       s = i + 1;
     }
   }
-  for (const auto& p : scratch) parts.push_back(p);
   return end;
 }
 
-std::size_t ParseKeyPath(std::string_view line, std::vector<std::string_view>& parts, std::vector<std::string>& scratch) {
+// The position after the ']' that ends a key path (from just after '['), or
+// npos when it is missing.
+std::size_t KeyPathEnd(std::string_view path) {
   std::vector<RawPart> raw;
-  parts.clear();
-  return ParseKeyPath(line, 0, parts, scratch, raw);
+  std::vector<std::string> scratch;
+  return ParseKeyPath(path, 0, raw, scratch);
 }
 
 // Splits key headers one after another. Wine writes keys in order, so a
 // header mostly repeats the leading components of the one before: those are
 // recognised by comparing bytes, and only the rest of the path is split.
+// The previous header is looked at where it was read; `Keep()` copies it
+// before that text is overwritten.
 class HeaderSplitter {
  public:
   // Splits the path of a header (from just after '['); `Shared()` tells how
@@ -198,23 +212,34 @@ class HeaderSplitter {
   // Returns the position after ']' or npos when it is missing.
   std::size_t Split(std::string_view path) {
     const std::size_t common = CommonPrefix(path, previous_);
-    shared_ = 0;
-    while (shared_ < raw_.size() && raw_[shared_].next <= common) ++shared_;
-    raw_.resize(shared_);
-    parts_.clear();
-    for (const RawPart& p : raw_) parts_.push_back(path.substr(p.begin, p.end - p.begin));
-    const std::size_t after = ParseKeyPath(path, shared_ ? raw_.back().next : 0, parts_, scratch_, raw_);
-    previous_.assign(path.substr(0, after == std::string_view::npos ? 0 : after));
-    if (after == std::string_view::npos) raw_.clear();
+    std::size_t shared = 0;
+    while (shared < raw_.size() && raw_[shared].next <= common) ++shared;
+    raw_.erase(raw_.begin() + static_cast<std::ptrdiff_t>(shared), raw_.end());
+    shared_ = shared;
+    scratch_.clear();
+    path_ = path;
+    const std::size_t after = ParseKeyPath(path, shared ? raw_.back().next : 0, raw_, scratch_);
+    previous_ = path.substr(0, after == std::string_view::npos ? 0 : after);
     return after;
   }
-  const std::vector<std::string_view>& Parts() const { return parts_; }
+  // The number of components of the path split last, and each of them.
+  std::size_t Size() const { return raw_.size() + scratch_.size(); }
+  std::string_view Part(std::size_t depth) const {
+    if (depth < raw_.size()) return path_.substr(raw_[depth].begin, raw_[depth].end - raw_[depth].begin);
+    return scratch_[depth - raw_.size()];
+  }
   std::size_t Shared() const { return shared_; }
+  void Keep() {
+    if (previous_.data() == kept_.data()) return;
+    kept_.assign(previous_);
+    previous_ = kept_;
+  }
 
  private:
-  std::string previous_;
-  std::vector<RawPart> raw_;  // of the previous header's leading components
-  std::vector<std::string_view> parts_;
+  std::string_view previous_;  // the previous header's path, up to its ']'
+  std::string kept_;
+  std::string_view path_;
+  std::vector<RawPart> raw_;  // the leading components taken without unescaping
   std::vector<std::string> scratch_;
   std::size_t shared_ = 0;
 };
@@ -347,7 +372,11 @@ void AppendEscapedPath(std::string& out, const HiveKey& key) {
 
 }  // namespace
 
-int CompareHiveNames(std::string_view a, std::string_view b) {
+namespace {
+
+// Names that differ only in letter case or beyond ASCII: folded character by
+// character.
+int CompareFoldedNames(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   // Equal bytes fold alike: start after the last ASCII byte they share.
   std::size_t i = CommonPrefix(a, b);
@@ -370,6 +399,26 @@ int CompareHiveNames(std::string_view a, std::string_view b) {
     if (fa != fb) return fa < fb ? -1 : 1;
   }
   return wa.size() == wb.size() ? 0 : (wa.size() < wb.size() ? -1 : 1);
+}
+
+}  // namespace
+
+int CompareHiveNames(std::string_view a, std::string_view b) {
+  // Mostly the names' first differing bytes are ASCII characters that fold
+  // apart, or one name is the other's start: the order is plain from those.
+  const std::size_t n = std::min(a.size(), b.size());
+  const std::size_t i = CommonPrefix(a, b);
+  if (i == 0 || static_cast<unsigned char>(a[i - 1]) < 0x80) {
+    if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (ca < 0x80 && cb < 0x80) {
+      const char16_t fa = FoldForOrder(ca);
+      const char16_t fb = FoldForOrder(cb);
+      if (fa != fb) return fa < fb ? -1 : 1;
+    }
+  }
+  return CompareFoldedNames(a, b);
 }
 
 std::uint64_t FileTimeNow() {
@@ -471,8 +520,8 @@ void HiveFile::Index() {
   auto on_key = [&](std::string_view line, std::size_t i, std::size_t start) {
     const std::size_t after = splitter.Split(line.substr(i + 1));
     if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
-    const std::vector<std::string_view>& parts = splitter.Parts();
-    if (parts.size() > kMaxDepth) ParseError(line_no, "the key is nested deeper than 512 levels");
+    const std::size_t depths = splitter.Size();
+    if (depths > kMaxDepth) ParseError(line_no, "the key is nested deeper than 512 levels");
     // The blank line before a key belongs to it: Wine writes "\n[key]…".
     const std::size_t cut = prev_blank ? prev_start : start;
     const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
@@ -486,13 +535,14 @@ void HiveFile::Index() {
     const std::size_t shared = splitter.Shared();
     std::size_t respelled_at = respelled_from < shared ? respelled_from : std::string::npos;
     HiveKey* node = shared ? stack[shared - 1] : root_.get();
-    for (std::size_t depth = shared; depth < parts.size(); ++depth) {
+    for (std::size_t depth = shared; depth < depths; ++depth) {
+      const std::string_view part = splitter.Part(depth);
       if (depth < stack.size()) {
         // The previous header's key at this depth is one of `node`'s subkeys,
         // mostly the last: then the comparison below finds it.
-        const bool exact = stack[depth]->name == parts[depth];
+        const bool exact = stack[depth]->name == part;
         if (exact ||
-            (stack[depth] != node->children.back().get() && registry::SameName(stack[depth]->name, parts[depth]))) {
+            (stack[depth] != node->children.back().get() && registry::SameName(stack[depth]->name, part))) {
           if (!exact && respelled_at == std::string::npos) respelled_at = depth;
           node = stack[depth];
           continue;
@@ -503,30 +553,31 @@ void HiveFile::Index() {
       HiveKey* child = nullptr;
       int order = -1;
       if (!kids.empty()) {
-        order = CompareHiveNames(kids.back()->name, parts[depth]);
+        order = CompareHiveNames(kids.back()->name, part);
         if (order == 0) {
           child = kids.back().get();
         } else if (order > 0) {
           // Out of order. While the subkeys are still in order, a key listed
           // again is found; otherwise the parts are joined at the end.
-          if (!reorder.Any()) child = FindChild(*node, parts[depth]);
+          if (!reorder.Any()) child = FindChild(*node, part);
           if (!child) reorder.Mark(*node);
         }
       }
       if (!child) {
         if (++keys_ > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
-        auto made = std::make_unique<HiveKey>();
-        made->name = std::string(parts[depth]);
+        // Default-initialised: the members' own initialisers are all it needs.
+        std::unique_ptr<HiveKey> made(new HiveKey);
+        made->name.assign(part);
         made->parent = node;
         child = made.get();
         kids.push_back(std::move(made));
-      } else if (respelled_at == std::string::npos && child->name != parts[depth]) {
+      } else if (respelled_at == std::string::npos && child->name != part) {
         respelled_at = depth;
       }
       stack.push_back(child);
       node = child;
     }
-    stack.resize(parts.size());
+    stack.resize(depths);
     current = node;
     const HiveSpan span{cut, std::string::npos, cut_line};
     if (!node->HasSource()) {
@@ -613,6 +664,15 @@ void HiveFile::Index() {
       } else if (current && first == '#' && (stop - pos < 2 || base[pos + 1] != 'l')) {
         ++line_no;  // #time, #class: read when the key is decoded
         prev_blank = false;
+      } else if (current && stop == pos) {
+        ++line_no;  // the blank line Wine writes before each key
+        prev_start = held_from + pos;
+        prev_blank = true;
+      } else if (current && first == '[') {
+        ++line_no;
+        on_key(TrimEol(std::string_view(base + pos, stop - pos)), 0, held_from + pos);
+        prev_start = held_from + pos;
+        prev_blank = false;
       } else {
         on_line(std::string_view(base + pos, stop - pos), held_from + pos);
       }
@@ -630,6 +690,7 @@ void HiveFile::Index() {
       held_from += end;
       break;
     }
+    splitter.Keep();  // the text it looks at is about to be overwritten
     std::memmove(buffer.get(), base + pos, end - pos);
     held = end - pos;
     held_from += pos;
@@ -662,9 +723,7 @@ void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
       continue;
     }
     if (line.front() == '[') {
-      std::vector<std::string_view> parts;
-      std::vector<std::string> scratch;
-      std::size_t after = ParseKeyPath(line.substr(1), parts, scratch);
+      const std::size_t after = KeyPathEnd(line.substr(1));
       std::uint64_t seconds;
       if (after != std::string_view::npos && ParseUnsigned(TrimSpaces(line.substr(1 + after)), seconds, 10)) {
         key.modified = seconds * kTicksPerSecond + kTicks1601To1970;
@@ -862,10 +921,8 @@ void HiveFile::EmitRespelled(const HiveKey& key, const HiveSpan& span, Output& o
     open = head.find('[');
     const std::size_t eol = open == std::string::npos ? std::string::npos : head.find('\n', open);
     if (eol != std::string::npos || span.begin + head.size() == span.end) {
-      std::vector<std::string_view> parts;
-      std::vector<std::string> scratch;
       const std::string_view line = std::string_view(head).substr(0, eol);
-      if (open != std::string::npos) close = ParseKeyPath(line.substr(open + 1), parts, scratch);
+      if (open != std::string::npos) close = KeyPathEnd(line.substr(open + 1));
       break;
     }
   }

@@ -56,5 +56,32 @@ TEST(HiveIndex, HeadersBuildTheTreeTheirPathsName) {
   }
 }
 
+// The file is indexed a buffer at a time, and a header is compared with the
+// one before it where that one was read. Here the first header after the
+// buffer is refilled reads, at the place of the header before it, its own
+// path: unless that header was kept, the new one seems to repeat it. The
+// trap is laid for each buffer size a reader might plausibly use.
+TEST(HiveIndex, AHeaderAfterTheBufferIsRefilledIsNotComparedWithWhatReplacedTheOneBefore) {
+  for (std::size_t buffer = 4096; buffer <= (std::size_t{1} << 20); buffer *= 2) {
+    SCOPED_TRACE(buffer);
+    std::string text = "WINE REGISTRY Version 2\n[A\\\\Y] 1\n";
+    const std::size_t path_at = text.find('[') + 1;
+    // The line the buffer ends in starts just before its end; the next
+    // header's path starts as far into the refilled buffer as `path_at`.
+    const std::size_t last_line_at = buffer - 16;
+    const std::size_t filler = last_line_at - text.size();
+    text += "\"p\"=\"" + std::string(filler - 7, 'x') + "\"\n";
+    text += "\"t\"=\"" + std::string(path_at - 1 - 7, 'x') + "\"\n";
+    text += "[Q\\\\Z] 1\n";
+    ASSERT_EQ(text.find("[Q"), last_line_at + path_at - 1);
+    TempDir dir;
+    WriteFile(dir.Path() / "system.reg", text);
+    auto hive = HiveFile::Load(dir.Path() / "system.reg");
+    std::vector<std::string> keys;
+    CollectPaths(hive->Root(), "", keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", R"(A\Y)", "Q", R"(Q\Z)"}));
+  }
+}
+
 }  // namespace
 }  // namespace veltrix::testing
