@@ -281,6 +281,23 @@ std::string_view TrimSpaces(std::string_view s) {
   return s;
 }
 
+// Finds a value by name. Letters beyond ASCII never fold to ASCII ones: an
+// ASCII name matches only names of its own length, which spares comparing
+// the rest.
+class NamedValue {
+ public:
+  explicit NamedValue(std::string_view name)
+      : name_(name),
+        ascii_(std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {}
+  bool operator()(const HiveValue& v) const {
+    return !(ascii_ && v.name.size() != name_.size()) && registry::SameName(v.name, name_);
+  }
+
+ private:
+  std::string_view name_;
+  bool ascii_;
+};
+
 // Ends the span a key's lines were last found in.
 void CloseSpan(HiveKey& key, std::size_t end) {
   if (key.more_spans && !key.more_spans->empty()) {
@@ -751,8 +768,7 @@ void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
       }
       HiveValue value;
       if (auto error = ParseHiveValue(text.substr(pos, end - pos), value)) ParseError(value_line, *error);
-      auto same = std::find_if(key.values.begin(), key.values.end(),
-                               [&](const HiveValue& v) { return registry::SameName(v.name, value.name); });
+      auto same = std::find_if(key.values.begin(), key.values.end(), NamedValue(value.name));
       if (same != key.values.end()) {
         same->value = std::move(value.value);
       } else {
@@ -843,31 +859,33 @@ bool HiveFile::RemoveKey(HiveKey& key) {
 
 const HiveValue* HiveFile::FindValue(HiveKey& key, std::string_view name) {
   Decode(key);
-  // Letters beyond ASCII never fold to ASCII ones: an ASCII name matches
-  // only names of its own length, which spares comparing the rest.
-  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  for (const auto& v : key.values) {
-    if (ascii && v.name.size() != name.size()) continue;
-    if (registry::SameName(v.name, name)) return &v;
+  const NamedValue named(name);
+  // The search starts a little before the last value found and goes round.
+  const std::size_t n = key.values.size();
+  constexpr std::size_t kBack = 2;
+  std::size_t i = n == 0 ? 0 : (key.value_hint + n - std::min(kBack, n)) % n;
+  for (std::size_t seen = 0; seen < n; ++seen, i = i + 1 == n ? 0 : i + 1) {
+    if (named(key.values[i])) {
+      key.value_hint = static_cast<std::uint32_t>(i);
+      return &key.values[i];
+    }
   }
   return nullptr;
 }
 
 void HiveFile::SetValue(HiveKey& key, std::string_view name, const registry::RegValue& value) {
   Touch(key);
-  for (auto& v : key.values) {
-    if (registry::SameName(v.name, name)) {
-      v.value = value;
-      return;
-    }
+  auto it = std::find_if(key.values.begin(), key.values.end(), NamedValue(name));
+  if (it != key.values.end()) {
+    it->value = value;
+    return;
   }
   key.values.push_back(HiveValue{std::string(name), value});
 }
 
 bool HiveFile::DeleteValue(HiveKey& key, std::string_view name) {
   Decode(key);
-  auto it = std::find_if(key.values.begin(), key.values.end(),
-                         [&](const HiveValue& v) { return registry::SameName(v.name, name); });
+  auto it = std::find_if(key.values.begin(), key.values.end(), NamedValue(name));
   if (it == key.values.end()) return false;
   key.values.erase(it);
   Touch(key);

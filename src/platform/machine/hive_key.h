@@ -64,6 +64,9 @@ struct HiveKey {
 
   // Valid once decoded (or for keys made in memory).
   std::uint64_t modified = 0;  // FILETIME: 100 ns ticks since 1601
+  // Where the last value looked up was found: lookups mostly walk a key's
+  // values near the order they are stored in (a list read row by row).
+  std::uint32_t value_hint = 0;
   bool has_class = false;
   std::string key_class;
   std::vector<HiveValue> values;

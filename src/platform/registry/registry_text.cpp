@@ -124,6 +124,7 @@ int CompareNames(std::string_view a, std::string_view b) {
   for (; i < n; ++i) {
     unsigned char ca = static_cast<unsigned char>(a[i]);
     unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca == cb && ca < 0x80) continue;  // the same byte folds the same
     if (ca >= 0x80 || cb >= 0x80) break;
     char16_t fa = FoldNameUnit(ca);
     char16_t fb = FoldNameUnit(cb);
