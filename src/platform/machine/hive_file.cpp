@@ -70,6 +70,12 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     const std::uint64_t diff = Word(a.data() + i) ^ Word(b.data() + i);
     if (diff) return i + static_cast<std::size_t>(std::countr_zero(diff)) / 8;
   }
+  if (n >= 8 && i < n) {
+    // The last eight bytes, overlapping those compared: the first difference
+    // among them lies beyond `i`.
+    const std::uint64_t diff = Word(a.data() + n - 8) ^ Word(b.data() + n - 8);
+    return diff ? n - 8 + static_cast<std::size_t>(std::countr_zero(diff)) / 8 : n;
+  }
   while (i < n && a[i] == b[i]) ++i;
   return i;
 }
@@ -151,6 +157,22 @@ struct RawPart {
   std::size_t next;
 };
 
+// The general path of ParseKeyPath below: unescapes the path from `from`,
+// then splits it at the backslashes into `scratch`.
+std::size_t UnescapeKeyPath(std::string_view line, std::size_t from, std::vector<std::string>& scratch) {
+  std::u16string units;
+  std::size_t end = ParseWineEscaped(line, from, ']', units);
+  if (end == std::string_view::npos) return end;
+  std::size_t s = 0;
+  for (std::size_t i = 0; i <= units.size(); ++i) {
+    if (i == units.size() || units[i] == u'\\') {
+      if (i > s) scratch.push_back(registry::Utf16ToUtf8(std::u16string_view(units).substr(s, i - s)));
+      s = i + 1;
+    }
+  }
+  return end;
+}
+
 // The components of a key header "[a\\b\\c] 123" (from just after '['),
 // from `from`, which must start a component. Those taken without unescaping
 // are appended to `raw`; when the path needs unescaping, the components from
@@ -177,18 +199,8 @@ std::size_t ParseKeyPath(std::string_view line, std::size_t from, std::vector<Ra
       break;  // another escape: take the general path
     }
   }
-  // General path: unescape the rest of the path, then split at the backslashes.
-  std::u16string units;
-  std::size_t end = ParseWineEscaped(line, from, ']', units);
-  if (end == std::string_view::npos) return end;
-  raw.resize(keep_raw);
-  std::size_t s = 0;
-  for (std::size_t i = 0; i <= units.size(); ++i) {
-    if (i == units.size() || units[i] == u'\\') {
-      if (i > s) scratch.push_back(registry::Utf16ToUtf8(std::u16string_view(units).substr(s, i - s)));
-      s = i + 1;
-    }
-  }
+  const std::size_t end = UnescapeKeyPath(line, from, scratch);
+  if (end != std::string_view::npos) raw.resize(keep_raw);
   return end;
 }
 
@@ -567,9 +579,12 @@ void HiveFile::Index() {
         if (++keys_ > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
         // Default-initialised: the members' own initialisers are all it needs.
         std::unique_ptr<HiveKey> made(new HiveKey);
-        made->name.assign(part);
+        made->name = names_.Keep(part);
         made->parent = node;
         child = made.get();
+        // The pool's smallest array holds two subkeys: a second costs no
+        // move to a larger one.
+        if (kids.empty()) kids.reserve(2);
         kids.push_back(std::move(made));
       } else if (respelled_at == std::string::npos && child->name != part) {
         respelled_at = depth;
@@ -813,7 +828,7 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
   // A volatile key leaves no trace in the file, not even its parent's time.
   if (!make_volatile) Touch(parent);
   auto made = std::make_unique<HiveKey>();
-  made->name = std::string(name);
+  made->name = names_.Keep(name);
   made->parent = &parent;
   made->decoded = true;
   made->changed = true;

@@ -13,6 +13,7 @@
 
 #include "platform/machine/hive_disk.h"
 #include "platform/machine/hive_key.h"
+#include "platform/machine/hive_names.h"
 
 namespace veltrix::machine {
 
@@ -91,6 +92,7 @@ class HiveFile {
   // end it lacks, and an empty line closing a value continued with '\\'.
   std::string open_end_;
   std::string relative_to_;
+  HiveNames names_;  // the keys' names
   std::unique_ptr<HiveKey> root_;
   std::vector<std::unique_ptr<HiveKey>> removed_;  // kept so stale handles see `deleted`
   std::optional<DiskIdentity> identity_;  // of the file as read or last saved

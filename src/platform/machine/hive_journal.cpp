@@ -19,7 +19,7 @@ HiveKey& MakeKeyPath(HiveFile& file, const std::vector<std::string>& path) {
 
 std::vector<std::string> KeyPathOf(const HiveKey& key) {
   std::vector<std::string> path;
-  for (const HiveKey* k = &key; k->parent; k = k->parent) path.push_back(k->name);
+  for (const HiveKey* k = &key; k->parent; k = k->parent) path.emplace_back(k->name);
   std::reverse(path.begin(), path.end());
   return path;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/hive_value.h"
@@ -38,7 +39,8 @@ struct HiveKey;
 using HiveKeyList = std::vector<std::unique_ptr<HiveKey>, KeyArrayAllocator<std::unique_ptr<HiveKey>>>;
 
 struct HiveKey {
-  std::string name;  // UTF-8, as spelled in the file
+  // UTF-8, as spelled in the file; kept by the hive (HiveNames) while it lives.
+  std::string_view name;
   HiveKey* parent = nullptr;
   // Subkeys in the order Wine keeps them: by name, case folded to lower case.
   HiveKeyList children;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 #include "platform/machine/hive_key.h"
 
@@ -109,10 +110,12 @@ class KeyPool {
   char* end_ = nullptr;
 };
 
-KeyPool& Pool() {
-  static KeyPool* pool = new KeyPool;  // lives as long as the process: keys may outlive statics
-  return *pool;
-}
+// Made before anything runs and never destroyed (nothing to do at exit):
+// keys may outlive other statics.
+constinit KeyPool pool;
+static_assert(std::is_trivially_destructible_v<KeyPool>);
+
+KeyPool& Pool() { return pool; }
 
 }  // namespace
 

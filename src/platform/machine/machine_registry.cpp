@@ -58,7 +58,7 @@ class MachineKey : public BackendKey {
     HiveKey* key = Node();
     if (!key) return out;
     out.reserve(key->children.size());
-    for (const auto& c : key->children) out.push_back(c->name);
+    for (const auto& c : key->children) out.emplace_back(c->name);
     return out;
   }
   std::vector<std::string> ValueNames() override {

@@ -17,7 +17,7 @@ using machine::HiveKey;
 
 void CollectPaths(const HiveKey& key, const std::string& path, std::vector<std::string>& out) {
   for (const auto& child : key.children) {
-    const std::string p = path.empty() ? child->name : path + "\\" + child->name;
+    const std::string p = path.empty() ? std::string(child->name) : path + "\\" + std::string(child->name);
     out.push_back(p);
     CollectPaths(*child, p, out);
   }

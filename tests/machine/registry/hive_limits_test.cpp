@@ -19,7 +19,7 @@ constexpr const char* kHeader = "WINE REGISTRY Version 2\n;; All keys relative t
 
 std::string Names(const HiveKey& key) {
   std::string out;
-  for (const auto& c : key.children) out += c->name + " ";
+  for (const auto& c : key.children) (out += c->name) += " ";
   return out;
 }
 

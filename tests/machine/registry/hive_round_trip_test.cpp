@@ -173,7 +173,7 @@ TEST(HiveRoundTrip, KeysWrittenAfterTheFilesLastLineStayKeys) {
     hive->Save();
     auto again = HiveFile::Load(file);
     std::vector<std::string> keys;
-    for (const auto& k : again->Root().children) keys.push_back(k->name);
+    for (const auto& k : again->Root().children) keys.emplace_back(k->name);
     EXPECT_EQ(keys, c.keys) << ReadFile(file);
     HiveKey* a = again->FindChild(again->Root(), "A");
     ASSERT_TRUE(a);
