@@ -168,6 +168,12 @@ int ListMachines() {
 [[gnu::constructor(101)]] void LargeHeapPagesFirst() { machine::PreferLargeHeapPages(); }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
 int Fail(int status, const std::string& reason) {
   std::cout.flush();
   std::cerr << "veltrix-cli: " << reason << '\n';
@@ -224,8 +230,12 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
   std::cout.flush();
   // Everything is saved and the process ends next: taking the hives apart
   // key by key would be a tenth of the run, so the system reclaims them.
-  static Machine* const kept_until_exit = machine.release();
-  static_cast<void>(kept_until_exit);
+  // The leak checker does not see into the keys' pool, so under it the
+  // machine is taken apart as usual and what is left is a real leak.
+  if (!kLeakChecked) {
+    static Machine* const kept_until_exit = machine.release();
+    static_cast<void>(kept_until_exit);
+  }
   return status;
 }
 
