@@ -1,7 +1,8 @@
 #include "gui/skin_palette.h"
 
 #include <QColor>
-#include <QRegularExpression>
+#include <QList>
+#include <QStringView>
 #include <utility>
 
 namespace veltrix::gui {
@@ -42,23 +43,56 @@ bool FindRole(QStringView name, QPalette::ColorRole& role) {
   return false;
 }
 
+// The sheet without its comments.
+QString WithoutComments(const QString& sheet) {
+  QString text;
+  text.reserve(sheet.size());
+  for (qsizetype at = 0; at < sheet.size();) {
+    const qsizetype open = sheet.indexOf(QLatin1StringView("/*"), at);
+    if (open < 0) {
+      text += QStringView(sheet).mid(at);
+      break;
+    }
+    text += QStringView(sheet).mid(at, open - at);
+    const qsizetype close = sheet.indexOf(QLatin1StringView("*/"), open + 2);
+    at = close < 0 ? sheet.size() : close + 2;
+  }
+  return text;
+}
+
+// The bodies of the rules whose selector is QPalette alone, in order.
+QList<QStringView> PaletteRules(const QString& text) {
+  QList<QStringView> bodies;
+  for (qsizetype at = 0;;) {
+    const qsizetype open = text.indexOf('{', at);
+    if (open < 0) break;
+    const qsizetype close = text.indexOf('}', open);
+    if (close < 0) break;
+    const QStringView body = QStringView(text).mid(open + 1, close - open - 1);
+    if (QStringView(text).mid(at, open - at).trimmed() == QLatin1StringView("QPalette") && !body.contains('{')) {
+      bodies.append(body);
+    }
+    at = close + 1;
+  }
+  return bodies;
+}
+
 }  // namespace
 
+// The sheet is scanned by hand: compiling regular expressions for it cost
+// more at start than the rest of putting the look on.
 QPalette SkinPalette(const QString& sheet, const QPalette& base) {
   QPalette palette = base;
-  QString text = sheet;
-  text.remove(QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
-  // A rule whose selector is QPalette alone: at the start or after another rule.
-  static const QRegularExpression rule(R"((?:^|(?<=\}))\s*QPalette\s*\{([^{}]*)\})");
+  const QString text = WithoutComments(sheet);
+  const QList<QStringView> rules = PaletteRules(text);
   // The whole-palette colours first, so a disabled colour is not overwritten
   // by a role named after it.
   for (const bool disabled_pass : {false, true}) {
-    for (auto match = rule.globalMatch(text); match.hasNext();) {
-      const QString body = match.next().captured(1);
-      for (const QString& declaration : body.split(';', Qt::SkipEmptyParts)) {
+    for (const QStringView body : rules) {
+      for (const QStringView declaration : body.split(';', Qt::SkipEmptyParts)) {
         const qsizetype colon = declaration.indexOf(':');
         if (colon < 0) continue;
-        QString name = declaration.left(colon).trimmed().toLower();
+        QString name = declaration.left(colon).trimmed().toString().toLower();
         const bool disabled = name.startsWith(kDisabledPrefix);
         if (disabled != disabled_pass) continue;
         if (disabled) name.remove(0, kDisabledPrefix.size());
