@@ -13,10 +13,6 @@
 
 #include "platform/machine/hive_key.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace veltrix::machine {
 
 namespace {
@@ -103,11 +99,6 @@ class KeyPool {
     }
     char* block = reinterpret_cast<char*>(aligned);
     ::madvise(block, kHugePage, MADV_HUGEPAGE);
-#if defined(__SANITIZE_ADDRESS__)
-    // The keys here hold the heap's values and classes: the leak checker
-    // must look here, or a hive kept until exit reads as leaked.
-    __lsan_register_root_region(block, kHugePage);
-#endif
     next_ = block;
     end_ = block + kHugePage;
   }
