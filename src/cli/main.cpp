@@ -252,7 +252,6 @@ int main(int argc, char** argv) {
   argc = static_cast<int>(utf8_args.size());
   argv = arg_pointers.data();
   _setmode(_fileno(stdout), _O_BINARY);
-#else
 #endif
   std::ios::sync_with_stdio(false);
   Options options;

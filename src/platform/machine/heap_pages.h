@@ -9,9 +9,10 @@
 
 namespace veltrix::machine {
 
-// Call first thing in main(), before much is allocated; once is enough. Does
-// nothing where the C library's heap or the system does not allow it, and
-// changes nothing the program sees besides speed.
+// Call once, before the program's own static objects allocate (from a
+// constructor of priority 101 in the program's main file). Does nothing where
+// the C library's heap or the system does not allow it, and changes nothing
+// the program sees besides speed.
 void PreferLargeHeapPages();
 
 }  // namespace veltrix::machine
