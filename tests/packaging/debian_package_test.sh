@@ -39,11 +39,18 @@ program_folder=".local/share/veltrix/machine/drive_c/Program Files/Veltrix"
 
 export WINEPREFIX= XDG_DATA_HOME=
 [ "$("$root/usr/bin/veltrix-cli" --version)" = "veltrix-cli $(dpkg-deb -f "$deb" Version)" ] || fail "--version"
-HOME="$work/cli-home" "$root/usr/bin/veltrix-cli" -e 'show misc; dump CheckBox16' >"$work/cli.out" ||
+# The program folder is filled when first looked into: F1 looks for the page's help.
+HOME="$work/cli-home" "$root/usr/bin/veltrix-cli" --dry-launch -e 'show misc; dump CheckBox16; command help' >"$work/cli.out" ||
   fail "veltrix-cli did not run: $(cat "$work/cli.out")"
 grep -q '"event":"dump"' "$work/cli.out" || fail "veltrix-cli printed no dump"
 grep -qF "$mark" "$work/cli-home/$program_folder/readme.txt" || fail "veltrix-cli did not use the installed resources"
 
+# The window looks into the folder when it loads the skin the user chose.
+HOME="$work/gui-home" "$root/usr/bin/veltrix-cli" -e 'show misc' >/dev/null || fail "veltrix-cli made no machine"
+[ ! -e "$work/gui-home/$program_folder" ] || fail "the program folder was filled before anything looked into it"
+sed -i 's/^"SkinFile"=""$/"SkinFile"="C:\\\\Program Files\\\\Veltrix\\\\Skins\\\\Midnight.skn"/' \
+  "$work/gui-home/.local/share/veltrix/machine/user.reg"
+grep -q '^"SkinFile"="C:' "$work/gui-home/.local/share/veltrix/machine/user.reg" || fail "no skin chosen"
 HOME="$work/gui-home" QT_QPA_PLATFORM=offscreen "$root/usr/bin/veltrix" >"$work/gui.log" 2>&1 &
 gui=$!
 for _ in $(seq 100); do

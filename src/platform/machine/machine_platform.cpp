@@ -15,15 +15,13 @@ std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::pa
   auto registry = MachineRegistry::Open(dir);
   std::unique_ptr<MachinePlatform> machine(
       new MachinePlatform(dir, std::move(registry), std::move(tools), std::move(starter)));
-  // Help, readme, licence and skins: a machine without them still runs, so a
-  // copy that fails is not fatal (the help command reports the missing page).
-  if (const auto resources = FindResources(); !resources.empty()) {
-    try {
-      InstallResources(resources, machine->paths_.ToHost(kExeDir));
-    } catch (const platform::PlatformError&) {
-      // No drive C: on this prefix: there is no program folder to fill.
-    }
-  }
+  // Help, readme, licence and skins are copied the first time anything looks
+  // into the program's folder, so a command that never does starts sooner. A
+  // machine without them still runs, so a copy that fails is not fatal (the
+  // help command reports the missing page).
+  machine->paths_.FillOnFirstLook(kExeDir, [](const std::filesystem::path& folder) {
+    if (const auto resources = FindResources(); !resources.empty()) InstallResources(resources, folder);
+  });
   return machine;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Linux machine as a whole: a Wine prefix (or a fresh default machine)
 // with its registry, files, shell, system facts and instance lock, and the
-// program's folder filled from the build's resources.
+// program's folder filled from the build's resources when first looked into.
 #include <filesystem>
 #include <memory>
 
@@ -18,8 +18,8 @@ namespace veltrix::machine {
 
 class MachinePlatform {
  public:
-  // Makes `dir` a machine when it is missing or empty, opens its hives and
-  // fills the program's folder. Throws MachineDirError, std::runtime_error
+  // Makes `dir` a machine when it is missing or empty and opens its hives;
+  // the program's folder is filled when first looked into. Throws MachineDirError, std::runtime_error
   // or registry::ERegistryException with the reason it cannot.
   static std::unique_ptr<MachinePlatform> Open(const std::filesystem::path& dir);
   // The same with the caller's launch tools and process starter (a front

@@ -152,19 +152,26 @@ std::unique_ptr<MachineRegistry> MachineRegistry::Open(const std::filesystem::pa
 void MachineRegistry::FillHardwareKeys() {
   HiveFile& file = *hives_[kSystem].file;
   HiveKey* node = &file.Root();
+  hardware_system_ = nullptr;
   for (const char* part : {"Hardware", "Description", "System"}) {
     HiveKey* child = file.FindChild(*node, part);
     if (child && !child->is_volatile && std::string_view(part) == "System") return;  // the file has its own
     node = child ? child : &file.AddChild(*node, part, true);
   }
+  hardware_system_ = node;  // its values are read from the host when first looked at
+}
+
+void MachineRegistry::FillHardwareFacts() {
+  HiveFile& file = *hives_[kSystem].file;
+  HiveKey& system = *std::exchange(hardware_system_, nullptr);
   const HardwareFacts facts = ReadHardwareFacts();
   auto text = [&](HiveKey& key, const char* name, const std::string& value) {
     file.SetValue(key, name, RegValue{registry::ValueType::Sz, registry::EncodeRegString(value)});
   };
-  text(*node, "Identifier", facts.identifier);
-  text(*node, "SystemBiosDate", facts.system_bios_date);
-  text(*node, "VideoBiosDate", facts.video_bios_date);
-  HiveKey& processors = file.AddChild(*node, "CentralProcessor", true);
+  text(system, "Identifier", facts.identifier);
+  text(system, "SystemBiosDate", facts.system_bios_date);
+  text(system, "VideoBiosDate", facts.video_bios_date);
+  HiveKey& processors = file.AddChild(system, "CentralProcessor", true);
   HiveKey& cpu = file.AddChild(processors, "0", true);
   if (facts.cpu_mhz) {
     const std::uint32_t mhz = *facts.cpu_mhz;
@@ -226,6 +233,8 @@ std::optional<MachineRegistry::Mapped> MachineRegistry::MapLinkTarget(const std:
 
 MachineRegistry::Place MachineRegistry::Walk(HiveId id, const std::vector<std::string>& parts, bool create,
                                              bool follow_last, bool* through_link, int& hops) {
+  // The hardware keys every path below HKLM\Hardware may lead to.
+  if (hardware_system_ && id == kSystem && !parts.empty() && SameName(parts[0], "Hardware")) FillHardwareFacts();
   Hive* hive = &hives_[id];
   HiveKey* node = &hive->file->Root();
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -86,7 +86,11 @@ class MachineRegistry : public registry::RegistryBackend {
   void DropUnsavedChanges();
   // The user hears once that a running Wine takes the changes.
   void NoteWineRuns(bool runs);
+  // HKLM\Hardware\Description\System, made when the system hive lacks it;
+  // the facts it holds are read from the host when a path below Hardware is
+  // first walked, which most runs never do.
   void FillHardwareKeys();
+  void FillHardwareFacts();
   // Replaces the hive by its file as it is now, with the journal replayed on
   // it. Throws registry::ERegistryException when the file cannot be read;
   // the hive in memory then stays as it was.
@@ -97,6 +101,7 @@ class MachineRegistry : public registry::RegistryBackend {
   std::filesystem::path prefix_;
   std::string user_sid_;
   Hive hives_[kHiveCount];
+  HiveKey* hardware_system_ = nullptr;  // still without its facts
   bool defer_flushes_ = false;
   bool wine_noted_ = false;
   std::string notice_;

@@ -1,5 +1,6 @@
 #include "platform/machine/win_paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <system_error>
 
@@ -110,13 +111,38 @@ std::vector<char> WinPaths::DriveLetters() const {
 
 fs::path WinPaths::ToHost(std::string_view windows_path) const {
   const std::string normal = NormalizeWindowsPath(windows_path);
-  auto target = DriveTarget(normal[0]);
+  const auto target = DriveTarget(normal[0]);
   if (!target) {
     throw PlatformError("There is no drive " + normal.substr(0, 2) + " on this machine (" +
                         DosDevices().string() + "), so \"" + std::string(windows_path) +
                         "\" cannot be reached.");
   }
-  fs::path host = *target;
+  FillIfLooked(normal);
+  return MapToHost(*target, normal);
+}
+
+void WinPaths::FillOnFirstLook(std::string_view windows_folder, std::function<void(const fs::path&)> fill) {
+  lazy_ = std::make_shared<LazyFolder>();
+  lazy_->folder = NormalizeWindowsPath(windows_folder);
+  lazy_->fill = std::move(fill);
+}
+
+void WinPaths::FillIfLooked(const std::string& normal) const {
+  if (!lazy_ || lazy_->filled.load(std::memory_order_acquire)) return;
+  // In the folder, the folder itself, or a folder above it ("C:\" holds it).
+  const std::string& folder = lazy_->folder;
+  const std::size_t n = std::min(normal.size(), folder.size());
+  if (!registry::SameName(std::string_view(normal).substr(0, n), std::string_view(folder).substr(0, n))) return;
+  const std::string& longer = normal.size() > folder.size() ? normal : folder;
+  if (normal.size() != folder.size() && longer[n - 1] != '\\' && longer[n] != '\\') return;
+  std::call_once(lazy_->once, [&] {
+    if (const auto drive = DriveTarget(folder[0])) lazy_->fill(MapToHost(*drive, folder));
+    lazy_->filled.store(true, std::memory_order_release);
+  });
+}
+
+fs::path WinPaths::MapToHost(const fs::path& drive, const std::string& normal) const {
+  fs::path host = drive;
   bool parent_exists = true;
   for (const auto& part : SplitComponents(std::string_view(normal).substr(2))) {
     fs::path exact = host / part;

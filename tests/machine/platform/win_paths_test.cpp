@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine/platform/temp_machine.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_text.h"
@@ -88,6 +90,48 @@ TEST_F(WinPathsTest, UnmappablePathsAreErrorsNotSomeOtherFolder) {
   fs::remove(m.dir() / "dosdevices" / "z:");
   EXPECT_THROW(paths.ToWindows("/home/u/f"), platform::PlatformError);
   EXPECT_THROW(paths.ToWindows("relative/f"), platform::PlatformError);
+}
+
+TEST_F(WinPathsTest, AFolderFilledOnFirstLookIsFilledOnceWhenItOrAFolderAboveIsMapped) {
+  const struct {
+    const char* looked_at;
+    bool fills;
+  } cases[] = {
+      {"C:\\Windows", false},
+      {"C:\\Program Filesx", false},  // a sibling that shares the folder's first letters
+      {"D:\\Program Files\\Veltrix", false},
+      {"c:\\program files\\veltrix\\Help\\index.html", true},
+      {"C:\\Program Files\\Veltrix", true},
+      {"C:\\PROGRAM FILES", true},
+      {"C:\\", true},
+      {"C:", true},
+  };
+  for (const auto& c : cases) {
+    WinPaths lazy(m.dir());
+    std::vector<fs::path> filled;
+    lazy.FillOnFirstLook("C:\\Program Files\\Veltrix", [&](const fs::path& host) {
+      filled.push_back(host);
+      fs::create_directories(host);
+    });
+    lazy.ToHost(c.looked_at);
+    lazy.ToHost(c.looked_at);
+    if (!c.fills) {
+      EXPECT_TRUE(filled.empty()) << c.looked_at;
+      continue;
+    }
+    ASSERT_EQ(filled.size(), 1u) << c.looked_at;
+    EXPECT_EQ(filled[0], m.drive_c() / "Program Files" / "Veltrix") << c.looked_at;
+    EXPECT_EQ(lazy.ToHost("C:\\program files\\veltrix"), filled[0]) << "the folder as filled, in its own case";
+    fs::remove_all(m.drive_c() / "Program Files");
+  }
+}
+
+TEST_F(WinPathsTest, AFolderOnAMissingDriveIsNotFilled) {
+  bool filled = false;
+  paths.FillOnFirstLook("Q:\\Program Files\\Veltrix", [&](const fs::path&) { filled = true; });
+  EXPECT_THROW(paths.ToHost("Q:\\Program Files\\Veltrix"), platform::PlatformError);
+  EXPECT_NO_THROW(paths.ToHost("C:\\Windows"));
+  EXPECT_FALSE(filled);
 }
 
 TEST(NormalizeWindowsPath, CleansSeparatorsDotsAndCase) {

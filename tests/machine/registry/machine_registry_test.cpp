@@ -1,7 +1,10 @@
 // The machine registry over a copy of a real Wine prefix: root mapping, link
 // keys, the hardware keys, and the refusals that keep data safe.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "machine/registry/machine_test_support.h"
 #include "platform/machine/machine_registry.h"
@@ -86,6 +89,12 @@ TEST_F(MachineRegistryTest, DeletingALinkRemovesTheLinkNotItsTarget) {
 }
 
 TEST_F(MachineRegistryTest, HardwareKeysComeFromTheHostAndAreNeverSaved) {
+  // Listed before anything looks into them; their facts are read on the way in,
+  // whatever the letter case or depth of the first path.
+  const auto top = KeyNames(Root::LocalMachine, "\\");
+  EXPECT_NE(std::find(top.begin(), top.end(), "Hardware"), top.end());
+  EXPECT_EQ(KeyNames(Root::LocalMachine, "\\HARDWARE\\description\\system\\CentralProcessor"),
+            std::vector<std::string>{"0"});
   RegistrySession s(*reg_);
   s.SetRootKey(Root::LocalMachine);
   ASSERT_TRUE(s.OpenKey("\\Hardware\\Description\\System", false));
