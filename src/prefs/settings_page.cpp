@@ -9,6 +9,7 @@
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
+#include "routines/math_routines.h"
 #include "routines/routines.h"
 #include "ui/dialogs.h"
 
@@ -87,7 +88,7 @@ void SettingsPage::LoadPreferences() {
   AnimCheck.SetChecked(prefs.animation);
   // The spin edit rounds and clamps; a value that is no number leaves it.
   if (prefs.opacity && std::isfinite(*prefs.opacity))
-    ABSpin.SetValue(std::llround(std::clamp(*prefs.opacity, -1e9, 1e9)));
+    ABSpin.SetValue(routines::RoundHalfAway(std::clamp(*prefs.opacity, -1e9, 1e9)));
 }
 
 Preferences SettingsPage::FromControls() const {

@@ -1,10 +1,12 @@
 #include "routines/bitmap.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "routines/bmp_file.h"
+#include "routines/math_routines.h"
 
 // The image library's readers and writers, built here once: only its BMP
 // reader, and nothing that touches files (bytes come and go through the
@@ -19,7 +21,15 @@
 #include <stb_image.h>
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_STATIC
+// Its sRGB paths raise to a power: ours, not the maths library's (see
+// math_routines.h). <cmath> came first, so only the resizer's calls change.
+// The casts around those calls are the header's own C, now seen from here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#define pow(base, exponent) ::veltrix::routines::Power(base, exponent)
 #include <stb_image_resize.h>
+#undef pow
+#pragma GCC diagnostic pop
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

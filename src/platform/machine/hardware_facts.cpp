@@ -1,6 +1,5 @@
 #include "platform/machine/hardware_facts.h"
 
-#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -58,7 +57,10 @@ HardwareFacts ReadHardwareFacts(const std::filesystem::path& dmi_dir, const std:
   };
   if (const std::string mhz = field("cpu MHz"); !mhz.empty()) {
     try {
-      facts.cpu_mhz = static_cast<std::uint32_t>(std::lround(std::stod(mhz)));
+      // Rounded by hand: the maths library is not loaded for one number.
+      if (const double value = std::stod(mhz); value >= 0 && value < 1e9) {
+        facts.cpu_mhz = static_cast<std::uint32_t>(value + 0.5);
+      }
     } catch (const std::exception&) {
       // A value we cannot read is left out, as on a processor without it.
     }
