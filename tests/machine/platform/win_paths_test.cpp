@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "machine/platform/temp_machine.h"
@@ -124,6 +126,24 @@ TEST_F(WinPathsTest, AFolderFilledOnFirstLookIsFilledOnceWhenItOrAFolderAboveIsM
     EXPECT_EQ(lazy.ToHost("C:\\program files\\veltrix"), filled[0]) << "the folder as filled, in its own case";
     fs::remove_all(m.drive_c() / "Program Files");
   }
+}
+
+TEST_F(WinPathsTest, ThreadsLookingAtOnceSeeTheFolderFilledOnce) {
+  std::atomic<int> fills{0};
+  paths.FillOnFirstLook("C:\\Program Files\\Veltrix", [&](const fs::path& host) {
+    ++fills;
+    WriteText(host / "readme.txt", "x");
+  });
+  std::vector<std::thread> lookers;
+  std::atomic<int> found{0};
+  for (int i = 0; i < 4; ++i) {
+    lookers.emplace_back([&] {
+      if (fs::exists(paths.ToHost("C:\\Program Files\\Veltrix\\readme.txt"))) ++found;
+    });
+  }
+  for (auto& t : lookers) t.join();
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(found, 4) << "no looker may go on before the folder is filled";
 }
 
 TEST_F(WinPathsTest, AFolderOnAMissingDriveIsNotFilled) {
