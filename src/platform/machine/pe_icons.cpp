@@ -1,7 +1,10 @@
 #include "platform/machine/pe_icons.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
 #include <vector>
 
 #include "platform/machine/icon_decode.h"
@@ -14,21 +17,34 @@ namespace {
 // Executables with icons are far smaller; a larger file is not read.
 constexpr std::uintmax_t kMaxFileSize = 512u << 20;
 
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxFileSize) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
+// A regular file open for reading, closed when this goes.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::uintmax_t>(info.st_size);
+  }
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
 
-// GRPICONDIR: a header of three words, then 14-byte entries naming RT_ICON ids.
-std::vector<IconEntry> GroupEntries(ByteView group, const std::vector<Resource>& icons) {
+  // Nothing when it is no regular file or too large to be an icon's.
+  std::optional<std::size_t> Size() const {
+    if (fd_ < 0 || !size_ || *size_ > kMaxFileSize) return std::nullopt;
+    return static_cast<std::size_t>(*size_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+  std::optional<std::uintmax_t> size_;
+};
+
+// GRPICONDIR: a header of three words, then 14-byte entries naming RT_ICON
+// ids; only the entries' own images are read.
+std::vector<IconEntry> GroupEntries(const PeImage& image, ByteView group, const std::vector<Resource>& icons) {
   std::vector<IconEntry> entries;
   const std::size_t count = group.U16(4);
   for (std::size_t i = 0; i < count; ++i) {
@@ -36,7 +52,7 @@ std::vector<IconEntry> GroupEntries(ByteView group, const std::vector<Resource>&
     const std::uint16_t id = group.U16(at + 12);
     for (const auto& icon : icons) {
       if (icon.id == id) {
-        entries.push_back({group.U8(at), group.U8(at + 1), group.U16(at + 6), icon.data});
+        entries.push_back({group.U8(at), group.U8(at + 1), group.U16(at + 6), image.Data(icon)});
         break;
       }
     }
@@ -44,8 +60,9 @@ std::vector<IconEntry> GroupEntries(ByteView group, const std::vector<Resource>&
   return entries;
 }
 
-std::optional<platform::IconImage> FromExecutable(ByteView file, int index) {
-  const auto groups = ReadResources(file, ResourceType::GroupIcon);
+std::optional<platform::IconImage> FromExecutable(ImageBytes& bytes, int index) {
+  const PeImage image(bytes);
+  const auto groups = image.Resources(ResourceType::GroupIcon);
   const Resource* group = nullptr;
   if (index >= 0) {
     if (static_cast<std::size_t>(index) < groups.size()) group = &groups[static_cast<std::size_t>(index)];
@@ -55,19 +72,23 @@ std::optional<platform::IconImage> FromExecutable(ByteView file, int index) {
     }
   }
   if (group == nullptr) return std::nullopt;
-  return DecodeBestIcon(GroupEntries(group->data, ReadResources(file, ResourceType::Icon)));
+  return DecodeBestIcon(GroupEntries(image, image.Data(*group), image.Resources(ResourceType::Icon)));
 }
 
 }  // namespace
 
 std::optional<platform::IconImage> ExtractIconFromFile(const std::filesystem::path& path, int index) {
-  const auto bytes = ReadSmallFile(path);
-  if (!bytes) return std::nullopt;
-  const ByteView file(bytes->data(), bytes->size());
+  const OpenFile file(path);
+  const auto size = file.Size();
+  if (!size) return std::nullopt;
   try {
-    if (IsPeImage(file)) return FromExecutable(file, index);
-    if (LooksLikeIcoFile(file) && index == 0) return DecodeBestIcon(ReadIcoDirectory(file));
+    ImageBytes bytes(file.fd(), *size);
+    if (IsPeImage(bytes)) return FromExecutable(bytes, index);
+    if (index != 0) return std::nullopt;
+    const ByteView whole = bytes.Read(0, *size);  // an .ico file is read whole
+    if (LooksLikeIcoFile(whole)) return DecodeBestIcon(ReadIcoDirectory(whole));
   } catch (const MalformedData&) {
+  } catch (const std::bad_alloc&) {
   }
   return std::nullopt;
 }

@@ -1,5 +1,10 @@
 #include "platform/machine/pe_resources.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace veltrix::machine {
 
 namespace {
@@ -7,69 +12,30 @@ namespace {
 constexpr std::uint32_t kSubdirectory = 0x80000000u;
 constexpr std::uint32_t kNamed = 0x80000000u;
 constexpr std::size_t kResourceDirectoryIndex = 2;
+// Large enough that a resource directory takes a few reads, small enough
+// that an icon takes little more than itself.
+constexpr std::size_t kBlock = 16 * 1024;
 
-struct Section {
-  std::uint32_t virtual_address, virtual_size, raw_offset, raw_size;
-};
-
-struct Image {
-  ByteView file;
-  std::vector<Section> sections;
-  std::uint32_t resources_rva = 0;
-  std::uint32_t resources_size = 0;
-
-  // The file bytes of `length` bytes at a relative virtual address.
-  ByteView AtRva(std::uint32_t rva, std::uint32_t length) const {
-    for (const auto& s : sections) {
-      const std::uint32_t span = s.virtual_size > s.raw_size ? s.raw_size : s.virtual_size;
-      const std::uint32_t extent = span == 0 ? s.raw_size : span;
-      if (rva >= s.virtual_address && rva - s.virtual_address < extent) {
-        const std::uint32_t inside = rva - s.virtual_address;
-        if (length > extent - inside) throw MalformedData();
-        return file.Sub(std::size_t{s.raw_offset} + inside, length);
-      }
-    }
-    throw MalformedData();
+// Reads exactly `length` bytes at `offset`, or throws MalformedData (a file
+// that shrank while it was read is as unreadable as a damaged one).
+void ReadExactly(int fd, std::uint8_t* into, std::size_t length, std::size_t offset) {
+  while (length > 0) {
+    const ssize_t n = ::pread(fd, into, length, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw MalformedData();
+    into += n;
+    length -= static_cast<std::size_t>(n);
+    offset += static_cast<std::size_t>(n);
   }
-};
-
-std::uint32_t PeHeaderAt(ByteView file) {
-  if (file.size() < 0x40 || file.U16(0) != 0x5A4D) return 0;  // "MZ"
-  const std::uint32_t at = file.U32(0x3C);
-  if (!file.Fits(at, 4) || file.U32(at) != 0x00004550) return 0;  // "PE\0\0"
-  return at;
 }
 
-Image LoadImage(ByteView file) {
-  Image image{file, {}, 0, 0};
-  const std::uint32_t pe = PeHeaderAt(file);
-  if (pe == 0) throw MalformedData();
-  const std::size_t coff = std::size_t{pe} + 4;
-  const std::uint16_t section_count = file.U16(coff + 2);
-  const std::uint16_t optional_size = file.U16(coff + 16);
-  const std::size_t optional = coff + 20;
-  const std::uint16_t magic = file.U16(optional);
-  std::size_t directory_count_at = 0;
-  if (magic == 0x10B) {
-    directory_count_at = optional + 92;  // PE32
-  } else if (magic == 0x20B) {
-    directory_count_at = optional + 108;  // PE32+
-  } else {
-    throw MalformedData();
-  }
-  const std::uint32_t directory_count = file.U32(directory_count_at);
-  if (directory_count > kResourceDirectoryIndex &&
-      directory_count_at + 4 + 8 * (kResourceDirectoryIndex + 1) <= optional + optional_size) {
-    const std::size_t entry = directory_count_at + 4 + 8 * kResourceDirectoryIndex;
-    image.resources_rva = file.U32(entry);
-    image.resources_size = file.U32(entry + 4);
-  }
-  const std::size_t table = optional + optional_size;
-  for (std::size_t i = 0; i < section_count; ++i) {
-    const std::size_t at = table + 40 * i;
-    image.sections.push_back({file.U32(at + 12), file.U32(at + 8), file.U32(at + 20), file.U32(at + 16)});
-  }
-  return image;
+std::uint32_t PeHeaderAt(ImageBytes& bytes) {
+  if (bytes.size() < 0x40) return 0;
+  const ByteView dos = bytes.Read(0, 0x40);
+  if (dos.U16(0) != 0x5A4D) return 0;  // "MZ"
+  const std::uint32_t at = dos.U32(0x3C);
+  if (at > bytes.size() || bytes.size() - at < 4 || bytes.Read(at, 4).U32(0) != 0x00004550) return 0;  // "PE\0\0"
+  return at;
 }
 
 struct DirectoryEntry {
@@ -77,46 +43,145 @@ struct DirectoryEntry {
   std::uint32_t target;
 };
 
-// The entries of one resource directory at `offset` inside the resource section.
-std::vector<DirectoryEntry> ReadDirectory(ByteView resources, std::uint32_t offset) {
-  const std::size_t count = std::size_t{resources.U16(std::size_t{offset} + 12)} + resources.U16(std::size_t{offset} + 14);
-  const ByteView entries = resources.Sub(std::size_t{offset} + 16, 8 * count);
-  std::vector<DirectoryEntry> out;
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) out.push_back({entries.U32(8 * i), entries.U32(8 * i + 4)});
-  return out;
-}
-
 std::uint32_t SubdirectoryOffset(const DirectoryEntry& entry) {
   if (!(entry.target & kSubdirectory)) throw MalformedData();
   return entry.target & ~kSubdirectory;
 }
 
+// The resource section: reads inside it, by offset from its start.
+class ResourceArea {
+ public:
+  ResourceArea(ImageBytes& bytes, std::size_t at, std::size_t size) : bytes_(bytes), at_(at), size_(size) {}
+  ByteView Read(std::size_t offset, std::size_t length) const {
+    if (offset > size_ || length > size_ - offset) throw MalformedData();
+    return bytes_.Read(at_ + offset, length);
+  }
+  // The entries of one resource directory at `offset`.
+  std::vector<DirectoryEntry> Directory(std::uint32_t offset) const {
+    const ByteView head = Read(offset, 16);
+    const std::size_t count = std::size_t{head.U16(12)} + head.U16(14);
+    const ByteView entries = Read(std::size_t{offset} + 16, 8 * count);
+    std::vector<DirectoryEntry> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back({entries.U32(8 * i), entries.U32(8 * i + 4)});
+    return out;
+  }
+
+ private:
+  ImageBytes& bytes_;
+  std::size_t at_;
+  std::size_t size_;
+};
+
 }  // namespace
 
-bool IsPeImage(ByteView file) { return PeHeaderAt(file) != 0; }
+ByteView ImageBytes::Read(std::size_t offset, std::size_t length) {
+  if (offset > size_ || length > size_ - offset) throw MalformedData();
+  if (fd_ < 0) return whole_.Sub(offset, length);
+  const std::size_t first = offset / kBlock;
+  if (length == 0 || (offset + length - 1) / kBlock == first) {
+    auto [it, made] = blocks_.try_emplace(first);
+    if (made) {
+      const std::size_t start = first * kBlock;
+      it->second.resize(std::min(kBlock, size_ - start));
+      try {
+        ReadExactly(fd_, it->second.data(), it->second.size(), start);
+      } catch (const MalformedData&) {
+        blocks_.erase(it);
+        throw;
+      }
+    }
+    return ByteView(it->second.data(), it->second.size()).Sub(offset - first * kBlock, length);
+  }
+  std::vector<std::uint8_t>& span = spans_.emplace_back(length);
+  ReadExactly(fd_, span.data(), length, offset);
+  return ByteView(span.data(), span.size());
+}
 
-std::vector<Resource> ReadResources(ByteView file, std::uint16_t type) {
-  const Image image = LoadImage(file);
+PeImage::PeImage(ImageBytes& bytes) : bytes_(bytes) {
+  const std::uint32_t pe = PeHeaderAt(bytes);
+  if (pe == 0) throw MalformedData();
+  const ByteView coff = bytes.Read(std::size_t{pe} + 4, 20);
+  const std::uint16_t section_count = coff.U16(2);
+  const std::uint16_t optional_size = coff.U16(16);
+  const std::size_t optional_at = std::size_t{pe} + 24;
+  const ByteView optional = bytes.Read(optional_at, optional_size);
+  const std::uint16_t magic = optional.U16(0);
+  std::size_t directory_count_at = 0;
+  if (magic == 0x10B) {
+    directory_count_at = 92;  // PE32
+  } else if (magic == 0x20B) {
+    directory_count_at = 108;  // PE32+
+  } else {
+    throw MalformedData();
+  }
+  const std::uint32_t directory_count = optional.U32(directory_count_at);
+  if (directory_count > kResourceDirectoryIndex &&
+      directory_count_at + 4 + 8 * (kResourceDirectoryIndex + 1) <= optional_size) {
+    const std::size_t entry = directory_count_at + 4 + 8 * kResourceDirectoryIndex;
+    resources_rva_ = optional.U32(entry);
+    resources_size_ = optional.U32(entry + 4);
+  }
+  const ByteView table = bytes.Read(optional_at + optional_size, 40 * std::size_t{section_count});
+  for (std::size_t i = 0; i < section_count; ++i) {
+    const std::size_t at = 40 * i;
+    sections_.push_back({table.U32(at + 12), table.U32(at + 8), table.U32(at + 20), table.U32(at + 16)});
+  }
+}
+
+std::size_t PeImage::OffsetOf(std::uint32_t rva, std::uint32_t length) const {
+  for (const auto& s : sections_) {
+    const std::uint32_t span = s.virtual_size > s.raw_size ? s.raw_size : s.virtual_size;
+    const std::uint32_t extent = span == 0 ? s.raw_size : span;
+    if (rva >= s.virtual_address && rva - s.virtual_address < extent) {
+      const std::uint32_t inside = rva - s.virtual_address;
+      if (length > extent - inside) throw MalformedData();
+      const std::size_t at = std::size_t{s.raw_offset} + inside;
+      if (at > bytes_.size() || length > bytes_.size() - at) throw MalformedData();
+      return at;
+    }
+  }
+  throw MalformedData();
+}
+
+std::vector<Resource> PeImage::Resources(std::uint16_t type) const {
   std::vector<Resource> out;
-  if (image.resources_rva == 0 || image.resources_size == 0) return out;
-  const ByteView resources = image.AtRva(image.resources_rva, image.resources_size);
+  if (resources_rva_ == 0 || resources_size_ == 0) return out;
+  const ResourceArea area(bytes_, OffsetOf(resources_rva_, resources_size_), resources_size_);
   // Three levels: type, then name or id, then language. Each level is read
   // at a fixed depth, so a directory that points back at itself cannot loop.
-  for (const auto& type_entry : ReadDirectory(resources, 0)) {
+  for (const auto& type_entry : area.Directory(0)) {
     if ((type_entry.name & kNamed) || type_entry.name != type) continue;
-    for (const auto& name_entry : ReadDirectory(resources, SubdirectoryOffset(type_entry))) {
-      const auto languages = ReadDirectory(resources, SubdirectoryOffset(name_entry));
+    for (const auto& name_entry : area.Directory(SubdirectoryOffset(type_entry))) {
+      const auto languages = area.Directory(SubdirectoryOffset(name_entry));
       if (languages.empty() || (languages.front().target & kSubdirectory)) throw MalformedData();
-      const std::uint32_t leaf = languages.front().target;
-      const std::uint32_t data_rva = resources.U32(leaf);
-      const std::uint32_t data_size = resources.U32(std::size_t{leaf} + 4);
+      const ByteView leaf = area.Read(languages.front().target, 8);
       Resource resource;
       if (!(name_entry.name & kNamed)) resource.id = static_cast<std::uint16_t>(name_entry.name & 0xFFFF);
-      resource.data = image.AtRva(data_rva, data_size);
+      resource.rva = leaf.U32(0);
+      resource.size = leaf.U32(4);
       out.push_back(resource);
     }
   }
+  return out;
+}
+
+ByteView PeImage::Data(const Resource& resource) const {
+  return bytes_.Read(OffsetOf(resource.rva, resource.size), resource.size);
+}
+
+bool IsPeImage(ImageBytes& bytes) { return PeHeaderAt(bytes) != 0; }
+
+bool IsPeImage(ByteView file) {
+  ImageBytes bytes(file);
+  return IsPeImage(bytes);
+}
+
+std::vector<Resource> ReadResources(ByteView file, std::uint16_t type) {
+  ImageBytes bytes(file);
+  const PeImage image(bytes);
+  std::vector<Resource> out = image.Resources(type);
+  for (Resource& r : out) r.data = image.Data(r);
   return out;
 }
 

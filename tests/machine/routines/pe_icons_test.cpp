@@ -1,6 +1,8 @@
 #include "platform/machine/pe_icons.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -257,6 +259,38 @@ TEST(ExtractIconFromFile, ReadsTheIconsOfAWinePrefixsExecutables) {
     damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
     ExtractIconFromFile(temp.Write("damaged.exe", damaged), 0);
   }
+}
+
+}  // namespace
+}  // namespace veltrix::machine
+
+namespace veltrix::machine {
+namespace {
+
+TEST(ImageBytes, AFileReadInBlocksGivesTheBytesOfTheWholeAndRefusesWhatItLacks) {
+  TempFolder temp;
+  std::string content(50000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 256);
+  const auto path = temp.Write("image.bin", content);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ImageBytes bytes(fd, content.size());
+  const struct {
+    std::size_t offset, length;
+  } reads[] = {{0, 64}, {100, 16384}, {16380, 10}, {0, 50000}, {49990, 10}, {50000, 0}, {32768, 1}};
+  for (const auto& r : reads) {
+    const ByteView view = bytes.Read(r.offset, r.length);
+    ASSERT_EQ(view.size(), r.length);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.data()), view.size()), content.substr(r.offset, r.length))
+        << r.offset << "+" << r.length;
+  }
+  EXPECT_THROW(bytes.Read(49990, 11), MalformedData);
+  EXPECT_THROW(bytes.Read(50001, 0), MalformedData);
+  // A file that shrank since it was opened is damaged, not read as zeros.
+  ASSERT_EQ(::truncate(path.c_str(), 20000), 0);
+  EXPECT_THROW(bytes.Read(25000, 4), MalformedData);
+  EXPECT_EQ(bytes.Read(49990, 4).U8(0), static_cast<std::uint8_t>(content[49990])) << "read before it shrank";
+  ::close(fd);
 }
 
 }  // namespace
