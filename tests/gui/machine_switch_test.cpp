@@ -29,7 +29,7 @@ class MachineSwitchTest : public ::testing::Test {
     machine::PrepareMachine(wine_);  // a fresh prefix at ~/.wine
     gui::MachineHost::Options options;
     options.open = [this](const fs::path& dir) {
-      return machine::MachinePlatform::Open(dir, {"/fake/wine64", "/fake/xdg-open"},
+      return machine::MachinePlatform::Open(dir, machine::LaunchTools{"/fake/wine64", "/fake/xdg-open"},
                                             std::make_unique<RecordingStarter>(launched_));
     };
     options.find = [this] { return machine::DiscoverMachines({home_.path(), std::nullopt, own_}); };

@@ -31,7 +31,7 @@ std::string ReadAll(const fs::path& file) {
 class MachineWindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<machine::MachinePlatform> OpenMachine() {
-    return machine::MachinePlatform::Open(folder.path() / "machine", {"/fake/wine64", "/fake/xdg-open"},
+    return machine::MachinePlatform::Open(folder.path() / "machine", machine::LaunchTools{"/fake/wine64", "/fake/xdg-open"},
                                           std::make_unique<RecordingStarter>(launched));
   }
   std::unique_ptr<gui::VeltrixApp> Start(platform::Platform& platform) {

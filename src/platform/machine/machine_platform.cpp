@@ -6,10 +6,11 @@
 namespace veltrix::machine {
 
 std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::path& dir) {
-  return Open(dir, LaunchTools::FromHost(), std::make_unique<DetachedProcessStarter>());
+  return Open(dir, std::nullopt, std::make_unique<DetachedProcessStarter>());
 }
 
-std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::path& dir, LaunchTools tools,
+std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::path& dir,
+                                                       std::optional<LaunchTools> tools,
                                                        std::unique_ptr<ProcessStarter> starter) {
   PrepareMachine(dir);
   auto registry = MachineRegistry::Open(dir);
@@ -26,7 +27,7 @@ std::unique_ptr<MachinePlatform> MachinePlatform::Open(const std::filesystem::pa
 }
 
 MachinePlatform::MachinePlatform(const std::filesystem::path& dir, std::unique_ptr<MachineRegistry> registry,
-                                 LaunchTools tools, std::unique_ptr<ProcessStarter> starter)
+                                 std::optional<LaunchTools> tools, std::unique_ptr<ProcessStarter> starter)
     : paths_(dir),
       registry_(std::move(registry)),
       files_(paths_),

@@ -22,9 +22,10 @@ class MachinePlatform {
   // the program's folder is filled when first looked into. Throws MachineDirError, std::runtime_error
   // or registry::ERegistryException with the reason it cannot.
   static std::unique_ptr<MachinePlatform> Open(const std::filesystem::path& dir);
-  // The same with the caller's launch tools and process starter (a front
-  // end that only reports launches, tests).
-  static std::unique_ptr<MachinePlatform> Open(const std::filesystem::path& dir, LaunchTools tools,
+  // The same with the caller's launch tools (none: found on the host when
+  // first needed) and process starter (a front end that only reports
+  // launches, tests).
+  static std::unique_ptr<MachinePlatform> Open(const std::filesystem::path& dir, std::optional<LaunchTools> tools,
                                                std::unique_ptr<ProcessStarter> starter);
 
   // The seam the application runs on; valid while this object lives.
@@ -33,7 +34,8 @@ class MachinePlatform {
   const WinPaths& Paths() const { return paths_; }
 
  private:
-  MachinePlatform(const std::filesystem::path& dir, std::unique_ptr<MachineRegistry> registry, LaunchTools tools,
+  MachinePlatform(const std::filesystem::path& dir, std::unique_ptr<MachineRegistry> registry,
+                  std::optional<LaunchTools> tools,
                   std::unique_ptr<ProcessStarter> starter);
 
   WinPaths paths_;

@@ -14,7 +14,7 @@ namespace veltrix::machine {
 
 class MachineShell : public platform::Shell {
  public:
-  MachineShell(const WinPaths& paths, registry::RegistryBackend& registry, LaunchTools tools,
+  MachineShell(const WinPaths& paths, registry::RegistryBackend& registry, std::optional<LaunchTools> tools,
                std::unique_ptr<ProcessStarter> starter)
       : paths_(paths), folders_(paths, registry), planner_(paths, std::move(tools)), starter_(std::move(starter)) {}
 

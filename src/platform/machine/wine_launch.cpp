@@ -152,24 +152,31 @@ LaunchTools LaunchTools::FromHost() {
   return tools;
 }
 
+const LaunchTools& LaunchPlanner::Tools() const {
+  if (from_host_) std::call_once(found_, [this] { tools_ = LaunchTools::FromHost(); });
+  return tools_;
+}
+
 ProcessCommand LaunchPlanner::Wine(std::vector<std::string> args) const {
-  if (tools_.wine.empty()) {
+  const LaunchTools& tools = Tools();
+  if (tools.wine.empty()) {
     throw PlatformError("Wine is needed to run \"" + (args.empty() ? std::string() : args[0]) +
                         "\" on this machine, but Wine is not installed. Install Wine (Debian package wine) "
                         "and try again.");
   }
   ProcessCommand command;
-  command.argv = Concat({tools_.wine.string()}, args);
+  command.argv = Concat({tools.wine.string()}, args);
   command.environment = {"WINEPREFIX=" + fs::absolute(paths_.MachineDir()).lexically_normal().string()};
   return command;
 }
 
 ProcessCommand LaunchPlanner::Opener(const std::string& target) const {
-  if (tools_.opener.empty()) {
+  const LaunchTools& tools = Tools();
+  if (tools.opener.empty()) {
     throw PlatformError("xdg-open is needed to open \"" + target +
                         "\", but it is not installed. Install xdg-utils and try again.");
   }
-  return ProcessCommand{{tools_.opener.string(), target}, {}};
+  return ProcessCommand{{tools.opener.string(), target}, {}};
 }
 
 ProcessCommand LaunchPlanner::Plan(const platform::LaunchRequest& request) const {

@@ -3,6 +3,8 @@
 // the desktop's opener, Windows programs, command lines and control-panel
 // applets to Wine in this machine's prefix.
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,10 @@ struct LaunchTools {
 
 class LaunchPlanner {
  public:
-  LaunchPlanner(const WinPaths& paths, LaunchTools tools) : paths_(paths), tools_(std::move(tools)) {}
+  // Without tools, they are found on the host (LaunchTools::FromHost) when the
+  // first launch needs them: most runs launch nothing.
+  LaunchPlanner(const WinPaths& paths, std::optional<LaunchTools> tools)
+      : paths_(paths), tools_(tools ? std::move(*tools) : LaunchTools{}), from_host_(!tools) {}
   // Throws platform::PlatformError with the reason when the request cannot
   // be carried out here (Wine or the opener missing, no such drive…).
   ProcessCommand Plan(const platform::LaunchRequest& request) const;
@@ -34,9 +39,12 @@ class LaunchPlanner {
  private:
   ProcessCommand Wine(std::vector<std::string> args) const;
   ProcessCommand Opener(const std::string& target) const;
+  const LaunchTools& Tools() const;
 
   const WinPaths& paths_;
-  LaunchTools tools_;
+  mutable LaunchTools tools_;
+  bool from_host_;
+  mutable std::once_flag found_;
 };
 
 }  // namespace veltrix::machine

@@ -61,6 +61,26 @@ TEST_F(LaunchPlannerTest, BuildsTheArgumentVectors) {
   }
 }
 
+TEST_F(LaunchPlannerTest, ToolsLeftToTheHostAreTheHostsWhenFirstNeeded) {
+  LaunchPlanner later(paths, std::nullopt);
+  LaunchPlanner now(paths, LaunchTools::FromHost());
+  for (const platform::LaunchRequest& request :
+       {platform::LaunchRequest{"run", "notepad.exe", ""}, platform::LaunchRequest{"open", "https://example.org", ""}}) {
+    std::string got, expected;
+    try {
+      got = later.Plan(request).argv.front();
+    } catch (const platform::PlatformError& e) {
+      got = e.what();
+    }
+    try {
+      expected = now.Plan(request).argv.front();
+    } catch (const platform::PlatformError& e) {
+      expected = e.what();
+    }
+    EXPECT_EQ(got, expected) << request.target;
+  }
+}
+
 TEST_F(LaunchPlannerTest, WithoutWineOrOpenerTheUserIsTold) {
   LaunchPlanner bare(paths, LaunchTools{});
   const platform::LaunchRequest wine_needed[] = {
