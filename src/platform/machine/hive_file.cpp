@@ -387,11 +387,11 @@ void AppendEscapedPath(std::string& out, const HiveKey& key) {
 namespace {
 
 // Names that differ only in letter case or beyond ASCII: folded character by
-// character.
-int CompareFoldedNames(std::string_view a, std::string_view b) {
+// character. `common` is the length of their common prefix.
+int CompareFoldedNames(std::string_view a, std::string_view b, std::size_t common) {
   const std::size_t n = std::min(a.size(), b.size());
   // Equal bytes fold alike: start after the last ASCII byte they share.
-  std::size_t i = CommonPrefix(a, b);
+  std::size_t i = common;
   while (i > 0 && static_cast<unsigned char>(a[i - 1]) >= 0x80) --i;
   for (; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(a[i]);
@@ -430,7 +430,7 @@ int CompareHiveNames(std::string_view a, std::string_view b) {
       if (fa != fb) return fa < fb ? -1 : 1;
     }
   }
-  return CompareFoldedNames(a, b);
+  return CompareFoldedNames(a, b, i);
 }
 
 std::uint64_t FileTimeNow() {
