@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/machine/unique_fd.h"
 #include "platform/registry/registry_types.h"
 
 namespace veltrix::machine {
@@ -26,14 +27,6 @@ DiskIdentity FromStat(const struct stat& st) {
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int err) {
   throw ERegistryException(what + " " + path.string() + ": " + std::strerror(err));
 }
-
-// Closes a descriptor on every path out of a scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 

@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <new>
 #include <vector>
 
 #include "platform/machine/icon_decode.h"
 #include "platform/machine/pe_resources.h"
+#include "platform/machine/unique_fd.h"
 
 namespace veltrix::machine {
 
@@ -16,31 +16,6 @@ namespace {
 
 // Executables with icons are far smaller; a larger file is not read.
 constexpr std::uintmax_t kMaxFileSize = 512u << 20;
-
-// A regular file open for reading, closed when this goes.
-class OpenFile {
- public:
-  explicit OpenFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    struct stat info {};
-    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::uintmax_t>(info.st_size);
-  }
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  // Nothing when it is no regular file or too large to be an icon's.
-  std::optional<std::size_t> Size() const {
-    if (fd_ < 0 || !size_ || *size_ > kMaxFileSize) return std::nullopt;
-    return static_cast<std::size_t>(*size_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-  std::optional<std::uintmax_t> size_;
-};
 
 // GRPICONDIR: a header of three words, then 14-byte entries naming RT_ICON
 // ids; only the entries' own images are read.
@@ -78,14 +53,18 @@ std::optional<platform::IconImage> FromExecutable(ImageBytes& bytes, int index) 
 }  // namespace
 
 std::optional<platform::IconImage> ExtractIconFromFile(const std::filesystem::path& path, int index) {
-  const OpenFile file(path);
-  const auto size = file.Size();
-  if (!size) return std::nullopt;
+  const Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
+    return std::nullopt;
+  }
+  const auto size = static_cast<std::size_t>(info.st_size);
   try {
-    ImageBytes bytes(file.fd(), *size);
+    ImageBytes bytes(file.fd, size);
     if (IsPeImage(bytes)) return FromExecutable(bytes, index);
     if (index != 0) return std::nullopt;
-    const ByteView whole = bytes.Read(0, *size);  // an .ico file is read whole
+    const ByteView whole = bytes.Read(0, size);  // an .ico file is read whole
     if (LooksLikeIcoFile(whole)) return DecodeBestIcon(ReadIcoDirectory(whole));
   } catch (const MalformedData&) {
   } catch (const std::bad_alloc&) {
