@@ -123,11 +123,12 @@ void GenerateMostKeys(const fs::path& path) {
 std::size_t DecodeAll(HiveFile& hive, HiveKey& key) {
   hive.Decode(key);
   std::size_t n = 1;
-  for (auto& child : key.children) n += DecodeAll(hive, *child);
+  for (auto& child : hive.Subkeys(key)) n += DecodeAll(hive, *child);
   return n;
 }
 
-HiveKey& FirstLeaf(HiveKey& key) { return key.children.empty() ? key : FirstLeaf(*key.children.front()); }
+// In a tree read whole (DecodeAll).
+HiveKey& FirstLeaf(HiveKey& key) { return key.subkeys.empty() ? key : FirstLeaf(*key.subkeys.front()); }
 
 // The child: prints one line, "refused: …" or "keys N, saved and read back whole".
 int Check(const char* file) {

@@ -119,14 +119,15 @@ void GenerateSiblings(const fs::path& path) {
 
 // Child modes: load a hive; load it, change one value and save it.
 int ChildLoad(const char* file) {
-  auto hive = HiveFile::Load(file);
-  return hive->Root().children.empty() ? 1 : 0;
+  // The whole tree, as the first look into every key would build it.
+  auto hive = HiveFile::Load(file, HiveFile::Indexing::Whole);
+  return hive->Root().subkeys.empty() ? 1 : 0;
 }
 
 int ChildSave(const char* file) {
   auto hive = HiveFile::Load(file);
   veltrix::machine::HiveKey* key = &hive->Root();
-  while (!key->children.empty()) key = key->children.front().get();
+  while (!hive->Subkeys(*key).empty()) key = key->subkeys.front().get();
   hive->SetValue(*key, "BenchChanged", {veltrix::registry::ValueType::Dword, {1, 0, 0, 0}});
   hive->Save();
   return 0;

@@ -23,15 +23,15 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Decodes every key; false when one cannot be decoded.
+// Indexes and decodes every key; false when one cannot be read.
 bool DecodeAll(HiveFile& hive, HiveKey& key) {
   try {
     hive.Decode(key);
+    for (auto& child : hive.Subkeys(key)) {
+      if (!DecodeAll(hive, *child)) return false;
+    }
   } catch (const ERegistryException&) {
     return false;
-  }
-  for (auto& child : key.children) {
-    if (!DecodeAll(hive, *child)) return false;
   }
   return true;
 }
@@ -54,7 +54,7 @@ void RequireAt(bool holds, const HiveKey& key, std::string_view what) {
   throw CheckFailed(message);
 }
 
-// Two decoded trees hold the same keys, values, classes, links and times.
+// Two trees read whole (DecodeAll) hold the same keys, values, classes, links and times.
 void RequireSameTree(const HiveKey& a, const HiveKey& b) {
   RequireAt(a.name == b.name, a, "name differs");
   RequireAt(a.link == b.link, a, "link flag differs");
@@ -66,8 +66,8 @@ void RequireSameTree(const HiveKey& a, const HiveKey& b) {
     RequireAt(a.values[i].name == b.values[i].name, a, "a value name differs");
     RequireAt(a.values[i].value == b.values[i].value, a, "a value's data differs");
   }
-  RequireAt(a.children.size() == b.children.size(), a, "number of subkeys differs");
-  for (std::size_t i = 0; i < a.children.size(); ++i) RequireSameTree(*a.children[i], *b.children[i]);
+  RequireAt(a.subkeys.size() == b.subkeys.size(), a, "number of subkeys differs");
+  for (std::size_t i = 0; i < a.subkeys.size(); ++i) RequireSameTree(*a.subkeys[i], *b.subkeys[i]);
 }
 
 // Loads `text` as a hive that must be read whole and match `expected`.
@@ -83,7 +83,28 @@ std::unique_ptr<HiveFile> RequireReadsBackAs(const std::string& text, HiveKey& e
   return again;
 }
 
-HiveKey& FirstLeaf(HiveKey& key) { return key.children.empty() ? key : FirstLeaf(*key.children.front()); }
+// Indexing subtrees when first looked into and indexing the whole file at
+// once agree: on refusing the file, on what it holds, and on saving it as it
+// was. (Keys out of order may be respelled otherwise; what that saves must
+// read back the same, which CheckHiveReader requires.)
+void RequireWholeIndexAgrees(const std::filesystem::path& path, std::string_view bytes, HiveFile* read_whole) {
+  std::unique_ptr<HiveFile> whole;
+  try {
+    whole = HiveFile::Load(path, HiveFile::Indexing::Whole);
+  } catch (const ERegistryException&) {
+    Require(!read_whole, "a hive read whole is refused when indexed at once");
+    return;
+  }
+  const bool whole_read = DecodeAll(*whole, whole->Root());
+  Require(whole_read == (read_whole != nullptr), "indexed at once, a hive reads whole or not otherwise");
+  if (!read_whole) return;
+  RequireSameTree(read_whole->Root(), whole->Root());
+  Require(whole->Serialize() != bytes || read_whole->Serialize() == bytes,
+          "a hive that saves as it was indexed at once saves otherwise indexed as needed");
+}
+
+// In a tree read whole.
+HiveKey& FirstLeaf(HiveKey& key) { return key.subkeys.empty() ? key : FirstLeaf(*key.subkeys.front()); }
 
 // Reads the fuzz input as a stream of small numbers and strings.
 class Input {
@@ -129,9 +150,11 @@ void CheckHiveReader(std::string_view bytes) {
   try {
     hive = HiveFile::Load(path);
   } catch (const ERegistryException&) {
+    RequireWholeIndexAgrees(path, bytes, nullptr);
     return;  // refused with a message: fine
   }
   if (!DecodeAll(*hive, hive->Root())) {
+    RequireWholeIndexAgrees(path, bytes, nullptr);
     // A hive that was not read whole is never written.
     hive->MarkChanged();
     bool saved = true;
@@ -144,6 +167,7 @@ void CheckHiveReader(std::string_view bytes) {
     Require(ReadFile(path) == bytes, "a refused save changed the file");
     return;
   }
+  RequireWholeIndexAgrees(path, bytes, hive.get());
   const std::string text = hive->Serialize();
   if (text != bytes) {
     // Keys out of order or listed twice are written in order: that must

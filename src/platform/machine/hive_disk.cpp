@@ -68,16 +68,20 @@ void SourceFile::CheckUnchanged() const {
   }
 }
 
-std::string SourceFile::ReadRange(std::size_t begin, std::size_t end) const {
+void SourceFile::ReadAt(char* buffer, std::size_t size, std::size_t offset) const {
   CheckUnchanged();
-  std::string out(end - begin, '\0');
   std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(begin + done));
+  while (done < size) {
+    const ssize_t n = ::pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Fail("Cannot read", path_, n < 0 ? errno : EIO);
     done += static_cast<std::size_t>(n);
   }
+}
+
+std::string SourceFile::ReadRange(std::size_t begin, std::size_t end) const {
+  std::string out(end - begin, '\0');
+  ReadAt(out.data(), out.size(), begin);
   return out;
 }
 

@@ -40,6 +40,9 @@ class SourceFile {
   const DiskIdentity& Identity() const { return identity_; }
   // Reads from the current position (sequential reading); 0 at the end.
   std::size_t ReadNext(char* buffer, std::size_t size);
+  // Reads `size` bytes at `offset`, which the file must hold; throws when
+  // the file was changed in place.
+  void ReadAt(char* buffer, std::size_t size, std::size_t offset) const;
   // The bytes [begin, end); throws when the file was changed in place.
   std::string ReadRange(std::size_t begin, std::size_t end) const;
   // Appends the bytes [begin, end) to the file open as `out` at its position.

@@ -241,6 +241,11 @@ class HeaderSplitter {
     return scratch_[depth - raw_.size()];
   }
   std::size_t Shared() const { return shared_; }
+  // The length of the path's text before component `n`, with the "\\\\"
+  // that ends the one before; 0 unless those were taken without unescaping.
+  std::size_t RawLength(std::size_t n) const {
+    return n && n <= raw_.size() && raw_[n - 1].next != std::string_view::npos ? raw_[n - 1].next : 0;
+  }
   void Keep() {
     if (previous_.data() == kept_.data()) return;
     kept_.assign(previous_);
@@ -327,7 +332,7 @@ class Reorder {
   // than once, from `key` down.
   void Apply(HiveKey& key) {
     if (unsorted_.erase(&key)) {
-      auto& kids = key.children;
+      auto& kids = key.subkeys;
       std::stable_sort(kids.begin(), kids.end(),
                        [](const auto& a, const auto& b) { return CompareHiveNames(a->name, b->name) < 0; });
       HiveKeyList joined;
@@ -341,7 +346,7 @@ class Reorder {
       }
       kids = std::move(joined);
     }
-    for (auto& child : key.children) Apply(*child);
+    for (auto& child : key.subkeys) Apply(*child);
   }
 
  private:
@@ -359,11 +364,11 @@ class Reorder {
     if (spans.size() > 1) into.more_spans = std::make_unique<std::vector<HiveSpan>>(spans.begin() + 1, spans.end());
     into.link = into.link || other->link;
     into.decoded = false;
-    if (!other->children.empty()) {
-      for (auto& child : other->children) {
+    if (!other->subkeys.empty()) {
+      for (auto& child : other->subkeys) {
         child->parent = &into;
         child->respelled_tree = child->respelled_tree || respell_tree;
-        into.children.push_back(std::move(child));
+        into.subkeys.push_back(std::move(child));
       }
       Mark(into);
     }
@@ -482,11 +487,11 @@ struct HiveFile::Output {
 HiveFile::HiveFile(std::filesystem::path path) : path_(std::move(path)), root_(std::make_unique<HiveKey>()) {}
 HiveFile::~HiveFile() = default;
 
-std::unique_ptr<HiveFile> HiveFile::Load(const std::filesystem::path& path) {
+std::unique_ptr<HiveFile> HiveFile::Load(const std::filesystem::path& path, Indexing indexing) {
   std::unique_ptr<HiveFile> hive(new HiveFile(path));
   hive->source_ = std::make_unique<SourceFile>(path);
   hive->identity_ = hive->source_->Identity();
-  hive->Index();
+  hive->Index(indexing == Indexing::Deferred);
   return hive;
 }
 
@@ -512,56 +517,164 @@ void HiveFile::ParseError(std::size_t line, std::string_view reason) {
                            std::string(reason) + " (the file is left as it is)");
 }
 
-void HiveFile::Index() {
-  // The file is read in chunks small enough to stay in the processor's
-  // cache, line by line; only key headers are decoded now.
-  std::size_t line_no = 0;
-  std::size_t header_end = std::string::npos;
-  HiveKey* current = nullptr;
-  std::size_t prev_start = 0;
-  bool prev_blank = false;
-  bool continuation = false;  // the previous line ended a hex value with '\\'
-  std::vector<HiveKey*> stack;  // the nodes of the previous key's path
-  // The first component of the previous key's path that spelt its key in
-  // another letter case; npos when none did.
-  std::size_t respelled_from = std::string::npos;
-  HeaderSplitter splitter;
-  Reorder reorder;
-  root_->decoded = true;
+namespace {
 
-  auto on_key = [&](std::string_view line, std::size_t i, std::size_t start) {
-    const std::size_t after = splitter.Split(line.substr(i + 1));
-    if (after == std::string_view::npos) ParseError(line_no, "key path without closing ']'");
-    const std::size_t depths = splitter.Size();
-    if (depths > kMaxDepth) ParseError(line_no, "the key is nested deeper than 512 levels");
+// A subkey of `kids` by name, or nullptr.
+HiveKey* FindIn(HiveKeyList& kids, std::string_view name) {
+  auto at = std::lower_bound(kids.begin(), kids.end(), name,
+                             [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
+  if (at != kids.end() && CompareHiveNames((*at)->name, name) == 0) return at->get();
+  return nullptr;
+}
+
+}  // namespace
+
+// Builds the tree from a hive's lines, read a buffer at a time; only key
+// headers are decoded now. Indexing the whole file, it puts off the subtrees
+// below the second level: their lines are checked now, and their headers
+// read when the subtree is first looked into (or the hive saved).
+class HiveFile::Indexer {
+ public:
+  // The subtrees put off start at this depth (Software\Classes\…).
+  static constexpr std::size_t kDeferDepth = 2;
+
+  Indexer(HiveFile& file, bool defer) : file_(file), top_(*file.root_), defer_(defer) {}
+  // The subtree below `top`, whose lines begin at line `first_line`.
+  Indexer(HiveFile& file, HiveKey& top, std::size_t first_line) : file_(file), top_(top), defer_(false) {
+    line_no = first_line - 1;
+    for (HiveKey* k = &top; k->parent; k = k->parent) stack_.push_back(k);
+    std::reverse(stack_.begin(), stack_.end());
+    above_ = stack_.size();
+  }
+
+  std::size_t line_no = 0;
+  std::size_t header_end = std::string::npos;  // where the first key's lines begin
+  bool continuation = false;  // the last line ended a hex value with '\\'
+  bool unended = false;       // the last line has no line end
+
+  // Indexes the whole lines of `base[0, end)`, which is the file from offset
+  // `from`; returns where the first line not ended yet begins.
+  std::size_t Lines(const char* base, std::size_t end, std::size_t from) {
+    std::size_t pos = 0;
+    Newlines newlines(base, end);
+    for (std::size_t stop; (stop = newlines.Next()) != std::string_view::npos;) {
+      // Nearly every line is a value or the continuation of one: those are
+      // taken here, with no call.
+      const char first = base[pos];
+      if (current_ && (continuation || first == '"' || first == '@')) {
+        ++line_no;
+        std::size_t last = stop;
+        if (last > pos && base[last - 1] == '\r') --last;
+        continuation = last > pos && base[last - 1] == '\\';
+        prev_blank_ = false;
+      } else if (current_ && first == '#' && (stop - pos < 2 || base[pos + 1] != 'l')) {
+        ++line_no;  // #time, #class: read when the key is decoded
+        prev_blank_ = false;
+      } else if (current_ && stop == pos) {
+        ++line_no;  // the blank line Wine writes before each key
+        prev_start_ = from + pos;
+        prev_blank_ = true;
+      } else if (current_ && first == '[') {
+        ++line_no;
+        const std::string_view line = TrimEol(std::string_view(base + pos, stop - pos));
+        if (!Skip(line)) OnKey(line, 0, from + pos);
+        prev_start_ = from + pos;
+        prev_blank_ = false;
+      } else {
+        OnLine(std::string_view(base + pos, stop - pos), from + pos);
+      }
+      pos = stop + 1;
+    }
+    return pos;
+  }
+
+  // The last line when the text does not end with a newline.
+  void LastLine(std::string_view line, std::size_t from) { OnLine(line, from); }
+
+  // The lines end at `end`.
+  void Finish(std::size_t end) {
+    if (current_) CloseSpan(*current_, end);
+    if (deferring_ != kNone) file_.deferred_[deferring_].end = end;
+    if (!reorder_.Any()) return;
+    // Keys out of order may name one key in several places: joined whole.
+    if (defer_) file_.IndexAll();
+    reorder_.Apply(top_);
+  }
+
+  // The text the splitter looks at is about to be overwritten.
+  void KeepHeader() { splitter_.Keep(); }
+
+ private:
+  static constexpr std::size_t kNone = std::string::npos;
+
+  // True for a header of the subtree being put off: it is counted now, and
+  // read with its subtree.
+  bool Skip(std::string_view line) {
+    if (deferring_ == kNone || !line.starts_with(defer_prefix_)) return false;
+    // A header that names the subtree's top itself ("[a\\b\\]") is indexed
+    // now, so that the top's lines stay in file order.
+    const std::size_t rest = defer_prefix_.size();
+    if (rest == line.size() || line[rest] == ']' || line.substr(rest).starts_with("\\\\")) return false;
+    if (file_.keys_ + ++file_.deferred_headers_ > kMaxKeys) TooManyKeys();
+    ++file_.deferred_[deferring_].headers;
+    return true;
+  }
+
+  [[noreturn]] void TooManyKeys() {
+    file_.ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
+  }
+
+  void OnKey(std::string_view line, std::size_t i, std::size_t start) {
+    const std::size_t after = splitter_.Split(line.substr(i + 1));
+    if (after == std::string_view::npos) file_.ParseError(line_no, "key path without closing ']'");
+    const std::size_t depths = splitter_.Size();
+    if (depths > kMaxDepth) file_.ParseError(line_no, "the key is nested deeper than 512 levels");
     // The blank line before a key belongs to it: Wine writes "\n[key]…".
-    const std::size_t cut = prev_blank ? prev_start : start;
-    const std::size_t cut_line = prev_blank ? line_no - 1 : line_no;
-    if (current) {
-      CloseSpan(*current, cut);
+    const std::size_t cut = prev_blank_ ? prev_start_ : start;
+    const std::size_t cut_line = prev_blank_ ? line_no - 1 : line_no;
+    if (current_) {
+      CloseSpan(*current_, cut);
     } else if (header_end == std::string::npos) {
       header_end = cut;
     }
+    if (deferring_ != kNone) {
+      file_.deferred_[deferring_].end = cut;
+      deferring_ = kNone;
+    }
     // The leading components the previous header spelt the same way lead
-    // to the same keys, and name them in the same letter case as before.
-    const std::size_t shared = splitter.Shared();
-    std::size_t respelled_at = respelled_from < shared ? respelled_from : std::string::npos;
-    HiveKey* node = shared ? stack[shared - 1] : root_.get();
-    for (std::size_t depth = shared; depth < depths; ++depth) {
-      const std::string_view part = splitter.Part(depth);
+    // to the same keys, and name them in the same letter case as before;
+    // as far as its keys were found (a subtree put off stops at its top).
+    const std::size_t shared = std::min(splitter_.Shared(), stack_.size());
+    std::size_t respelled_at = respelled_from_ < shared ? respelled_from_ : std::string::npos;
+    auto& stack = stack_;
+    // A subtree's headers begin as the one that began it: with the path to its top.
+    std::size_t from = shared;
+    for (; from < above_; ++from) {
+      if (respelled_at == std::string::npos && stack[from]->name != splitter_.Part(from)) respelled_at = from;
+    }
+    HiveKey* node = from ? stack[from - 1] : file_.root_.get();
+    for (std::size_t depth = from; depth < depths; ++depth) {
+      if (node->deferred) file_.Expand(*node);
+      if (defer_ && depth == kDeferDepth && node->subkeys.empty() && splitter_.RawLength(kDeferDepth)) {
+        Defer(*node, line, i, cut, cut_line);
+        stack.resize(depth);
+        respelled_from_ = respelled_at;
+        return;
+      }
+      const std::string_view part = splitter_.Part(depth);
       if (depth < stack.size()) {
         // The previous header's key at this depth is one of `node`'s subkeys,
         // mostly the last: then the comparison below finds it.
         const bool exact = stack[depth]->name == part;
         if (exact ||
-            (stack[depth] != node->children.back().get() && registry::SameName(stack[depth]->name, part))) {
+            (stack[depth] != node->subkeys.back().get() && registry::SameName(stack[depth]->name, part))) {
           if (!exact && respelled_at == std::string::npos) respelled_at = depth;
           node = stack[depth];
           continue;
         }
       }
       stack.resize(depth);
-      auto& kids = node->children;
+      auto& kids = node->subkeys;
       HiveKey* child = nullptr;
       int order = -1;
       if (!kids.empty()) {
@@ -571,15 +684,15 @@ void HiveFile::Index() {
         } else if (order > 0) {
           // Out of order. While the subkeys are still in order, a key listed
           // again is found; otherwise the parts are joined at the end.
-          if (!reorder.Any()) child = FindChild(*node, part);
-          if (!child) reorder.Mark(*node);
+          if (!reorder_.Any()) child = FindIn(kids, part);
+          if (!child) reorder_.Mark(*node);
         }
       }
       if (!child) {
-        if (++keys_ > kMaxKeys) ParseError(line_no, "more than " + std::to_string(kMaxKeys) + " keys, more than Veltrix reads");
+        if (++file_.keys_ + file_.deferred_headers_ > kMaxKeys) TooManyKeys();
         // Default-initialised: the members' own initialisers are all it needs.
         std::unique_ptr<HiveKey> made(new HiveKey);
-        made->name = names_.Keep(part);
+        made->name = file_.names_.Keep(part);
         made->parent = node;
         child = made.get();
         // The pool's smallest array holds two subkeys: a second costs no
@@ -593,7 +706,7 @@ void HiveFile::Index() {
       node = child;
     }
     stack.resize(depths);
-    current = node;
+    current_ = node;
     const HiveSpan span{cut, std::string::npos, cut_line};
     if (!node->HasSource()) {
       node->span = span;
@@ -602,58 +715,89 @@ void HiveFile::Index() {
       node->more_spans->push_back(span);
     }
     node->respelled = node->respelled || respelled_at != std::string::npos;
-    respelled_from = respelled_at;
+    respelled_from_ = respelled_at;
     node->decoded = false;
-  };
+  }
 
-  auto on_line = [&](std::string_view line, std::size_t start) {
+  // Puts off the subtree below `top`, which this header is the first of.
+  void Defer(HiveKey& top, std::string_view line, std::size_t i, std::size_t cut, std::size_t cut_line) {
+    top.deferred = true;
+    deferring_ = file_.deferred_.size();
+    file_.deferred_.push_back({&top, cut, std::string::npos, cut_line, 1});
+    if (file_.keys_ + ++file_.deferred_headers_ > kMaxKeys) TooManyKeys();
+    defer_prefix_.assign(line.substr(0, i + 1 + splitter_.RawLength(kDeferDepth)));
+    // Lines up to the next key's belong to no key now.
+    current_ = &skipped_;
+  }
+
+  void OnLine(std::string_view line, std::size_t start) {
     ++line_no;
     line = TrimEol(line);
     if (line_no == 1) {
       if (line != kSignature) {
-        ParseError(1, "not a Wine registry file (the first line must be \"WINE REGISTRY Version 2\")");
+        file_.ParseError(1, "not a Wine registry file (the first line must be \"WINE REGISTRY Version 2\")");
       }
-      prev_start = start;
-      prev_blank = false;
+      prev_start_ = start;
+      prev_blank_ = false;
       return;
     }
     if (continuation) {
       continuation = !line.empty() && line.back() == '\\';
-      prev_start = start;
-      prev_blank = false;
+      prev_start_ = start;
+      prev_blank_ = false;
       return;
     }
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     const char c = i < line.size() ? line[i] : '\0';
     if (c == '[') {
-      on_key(line, i, start);
+      OnKey(line, i, start);
     } else if (c == '@' || c == '"') {
-      if (!current) ParseError(line_no, "value outside any key");
+      if (!current_) file_.ParseError(line_no, "value outside any key");
       continuation = line.back() == '\\';
     } else if (c == '#') {
-      if (current && TrimSpaces(line.substr(i)) == "#link") current->link = true;
+      if (current_ && TrimSpaces(line.substr(i)) == "#link") current_->link = true;
     } else if (c == ';') {
-      if (!current && line.substr(i).starts_with(kRelativeTo)) {
+      if (!current_ && line.substr(i).starts_with(kRelativeTo)) {
         std::u16string units;
         ParseWineEscaped(std::string(line.substr(i + kRelativeTo.size())) + "\n", 0, '\n', units);
-        relative_to_ = registry::Utf16ToUtf8(units);
+        file_.relative_to_ = registry::Utf16ToUtf8(units);
       }
     } else if (c != '\0') {
-      ParseError(line_no, "unrecognised line");
+      file_.ParseError(line_no, "unrecognised line");
     }
-    prev_start = start;
-    prev_blank = c == '\0';
-  };
+    prev_start_ = start;
+    prev_blank_ = c == '\0';
+  }
 
+  HiveFile& file_;
+  HiveKey& top_;
+  const bool defer_;
+  std::size_t above_ = 0;  // the components of a subtree's headers that lead to its top
+  HiveKey* current_ = nullptr;  // the key whose lines these are
+  HiveKey skipped_;             // stands for the keys of a subtree put off
+  std::size_t deferring_ = kNone;  // the subtree being put off (in file_.deferred_)
+  std::string defer_prefix_;       // how its headers begin: "[a\\b\\"
+  std::size_t prev_start_ = 0;
+  bool prev_blank_ = false;
+  std::vector<HiveKey*> stack_;  // the nodes of the previous key's path
+  // The first component of the previous key's path that spelt its key in
+  // another letter case; npos when none did.
+  std::size_t respelled_from_ = std::string::npos;
+  HeaderSplitter splitter_;
+  Reorder reorder_;
+};
+
+std::size_t HiveFile::Feed(Indexer& indexer, std::size_t begin, std::size_t end) {
   // Every fresh page of memory costs as much as reading many pages of the
   // file: one small buffer, which the next hive's loading gets back from the
   // heap, serves them all.
   constexpr std::size_t kChunk = 64 * 1024;
+  const bool to_end = end == std::string::npos;
   std::size_t capacity = kChunk;
   auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-  std::size_t held = 0;        // bytes in the buffer
-  std::size_t held_from = 0;   // file offset of buffer[0]
+  std::size_t held = 0;           // bytes in the buffer
+  std::size_t held_from = begin;  // file offset of buffer[0]
   for (;;) {
     if (held == capacity) {  // one line longer than the buffer
       auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
@@ -661,62 +805,69 @@ void HiveFile::Index() {
       buffer = std::move(bigger);
       capacity *= 2;
     }
-    const std::size_t n = source_->ReadNext(buffer.get() + held, capacity - held);
+    std::size_t n = 0;
+    if (to_end) {
+      n = source_->ReadNext(buffer.get() + held, capacity - held);
+    } else {
+      n = std::min(capacity - held, end - (held_from + held));
+      if (n) source_->ReadAt(buffer.get() + held, n, held_from + held);
+    }
     const char* const base = buffer.get();
-    const std::size_t end = held + n;
-    std::size_t pos = 0;
-    Newlines newlines(base, end);
-    for (std::size_t stop; (stop = newlines.Next()) != std::string_view::npos;) {
-      // Nearly every line is a value or the continuation of one: those are
-      // taken here, with no call.
-      const char first = base[pos];
-      if (current && (continuation || first == '"' || first == '@')) {
-        ++line_no;
-        std::size_t last = stop;
-        if (last > pos && base[last - 1] == '\r') --last;
-        continuation = last > pos && base[last - 1] == '\\';
-        prev_blank = false;
-      } else if (current && first == '#' && (stop - pos < 2 || base[pos + 1] != 'l')) {
-        ++line_no;  // #time, #class: read when the key is decoded
-        prev_blank = false;
-      } else if (current && stop == pos) {
-        ++line_no;  // the blank line Wine writes before each key
-        prev_start = held_from + pos;
-        prev_blank = true;
-      } else if (current && first == '[') {
-        ++line_no;
-        on_key(TrimEol(std::string_view(base + pos, stop - pos)), 0, held_from + pos);
-        prev_start = held_from + pos;
-        prev_blank = false;
-      } else {
-        on_line(std::string_view(base + pos, stop - pos), held_from + pos);
-      }
-      pos = stop + 1;
-    }
+    const std::size_t stop = held + n;
+    const std::size_t pos = indexer.Lines(base, stop, held_from);
     if (n == 0) {
-      const bool unended = pos < end;
-      if (unended) on_line(std::string_view(base + pos, end - pos), held_from + pos);
-      // Lines written after the file's last one (a key out of order moves
-      // ahead of it) must not run on from it: end its line, and close a
-      // value that continues with an empty line.
-      open_end_.clear();
-      if (unended) open_end_ += '\n';
-      if (continuation) open_end_ += '\n';
-      held_from += end;
-      break;
+      indexer.unended = pos < stop;
+      if (indexer.unended) indexer.LastLine(std::string_view(base + pos, stop - pos), held_from + pos);
+      return held_from + stop;
     }
-    splitter.Keep();  // the text it looks at is about to be overwritten
-    std::memmove(buffer.get(), base + pos, end - pos);
-    held = end - pos;
+    indexer.KeepHeader();  // the text it looks at is about to be overwritten
+    std::memmove(buffer.get(), base + pos, stop - pos);
+    held = stop - pos;
     held_from += pos;
   }
-  if (line_no == 0) ParseError(1, "not a Wine registry file (the file is empty)");
-  const std::size_t size = held_from;
+}
+
+void HiveFile::Index(bool defer) {
+  root_->decoded = true;
+  Indexer indexer(*this, defer);
+  const std::size_t size = Feed(indexer, 0, std::string::npos);
+  if (indexer.line_no == 0) ParseError(1, "not a Wine registry file (the file is empty)");
   source_size_ = size;
-  if (current) CloseSpan(*current, size);
-  if (header_end == std::string::npos) header_end = size;
+  // Lines written after the file's last one (a key out of order moves ahead
+  // of it) must not run on from it: end its line, and close a value that
+  // continues with an empty line.
+  open_end_.clear();
+  if (indexer.unended) open_end_ += '\n';
+  if (indexer.continuation) open_end_ += '\n';
+  const std::size_t header_end = indexer.header_end == std::string::npos ? size : indexer.header_end;
   header_ = source_->ReadRange(0, header_end);
-  if (reorder.Any()) reorder.Apply(*root_);
+  indexer.Finish(size);
+}
+
+void HiveFile::Expand(HiveKey& key) {
+  key.deferred = false;
+  auto it = std::find_if(deferred_.begin(), deferred_.end(), [&](const Deferred& d) { return d.key == &key; });
+  if (it == deferred_.end()) return;
+  const Deferred d = *it;
+  deferred_.erase(it);
+  deferred_headers_ -= d.headers;
+  try {
+    Indexer indexer(*this, key, d.line);
+    Feed(indexer, d.begin, d.end);
+    indexer.Finish(d.end);
+  } catch (const ERegistryException& e) {
+    if (!broken_) broken_ = e.what();
+    throw;
+  }
+}
+
+void HiveFile::IndexAll() {
+  while (!deferred_.empty()) Expand(*deferred_.back().key);
+}
+
+const HiveKeyList& HiveFile::Subkeys(HiveKey& key) {
+  if (key.deferred) Expand(key);
+  return key.subkeys;
 }
 
 void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
@@ -795,11 +946,8 @@ void HiveFile::Decode(HiveKey& key) {
 }
 
 HiveKey* HiveFile::FindChild(HiveKey& parent, std::string_view name) {
-  auto& kids = parent.children;
-  auto at = std::lower_bound(kids.begin(), kids.end(), name,
-                             [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
-  if (at != kids.end() && CompareHiveNames((*at)->name, name) == 0) return at->get();
-  return nullptr;
+  if (parent.deferred) Expand(parent);
+  return FindIn(parent.subkeys, name);
 }
 
 void HiveFile::Touch(HiveKey& key) {
@@ -810,6 +958,7 @@ void HiveFile::Touch(HiveKey& key) {
 }
 
 HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_volatile) {
+  if (parent.deferred) Expand(parent);
   if (registry::Utf8ToUtf16(name).size() > kMaxNameUnits) {
     throw ERegistryException("The key name \"" + std::string(name.substr(0, 40)) +
                              "…\" is longer than 255 characters, more than the registry allows.");
@@ -821,7 +970,7 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
                              "\" would be nested deeper than 512 levels, more than the registry allows.");
   }
   // The file must stay one that Veltrix reads whole.
-  if (keys_ >= kMaxKeys) {
+  if (keys_ + deferred_headers_ >= kMaxKeys) {
     throw ERegistryException("The key \"" + std::string(name.substr(0, 40)) + "\" was not created: " + path_.string() +
                              " already holds " + std::to_string(kMaxKeys) + " keys, as many as Veltrix reads.");
   }
@@ -836,7 +985,7 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
   made->modified = FileTimeNow();
   HiveKey& ref = *made;
   ++keys_;
-  auto& kids = parent.children;
+  auto& kids = parent.subkeys;
   auto at = std::lower_bound(kids.begin(), kids.end(), name,
                              [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
   kids.insert(at, std::move(made));
@@ -844,10 +993,10 @@ HiveKey& HiveFile::AddChild(HiveKey& parent, std::string_view name, bool make_vo
 }
 
 bool HiveFile::RemoveKey(HiveKey& key) {
-  if (!key.parent || !key.children.empty()) return false;
+  if (!key.parent || !Subkeys(key).empty()) return false;
   HiveKey& parent = *key.parent;
   Touch(parent);
-  auto& kids = parent.children;
+  auto& kids = parent.subkeys;
   auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &key; });
   if (it == kids.end()) return false;
   key.deleted = true;
@@ -904,7 +1053,7 @@ void HiveFile::EmitChanged(HiveKey& key, Output& out) {
   // Wine writes a key with values, a class or the link flag, or without
   // subkeys; a key holding only subkeys is implied by them.
   const bool written = is_root ? (!key.values.empty() || key.has_class)
-                               : (!key.values.empty() || key.children.empty() || key.has_class || key.link);
+                               : (!key.values.empty() || key.subkeys.empty() || key.has_class || key.link);
   if (!written) return;
   std::string& s = out.made;
   const std::size_t begin = s.size();
@@ -965,10 +1114,11 @@ void HiveFile::Emit(HiveKey& key, Output& out, bool respell_tree) {
       for (const auto& s : *key.more_spans) out.Source(s.begin, s.end);
     }
   }
-  for (auto& child : key.children) Emit(*child, out, respell_tree);
+  for (auto& child : key.subkeys) Emit(*child, out, respell_tree);
 }
 
 void HiveFile::BuildOutput(Output& out) {
+  IndexAll();  // also what checks that the hive can be read whole
   out.made = header_;
   out.Made(0);
   Emit(*root_, out, false);

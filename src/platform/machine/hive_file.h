@@ -1,9 +1,10 @@
 #pragma once
 // A Wine registry hive file (system.reg, user.reg, userdef.reg) in memory.
 // Loading indexes the file once: the tree of keys and where each key's lines
-// are. A key's values are decoded when first used, and saving writes every
-// key nobody changed back as its original bytes; a changed key is written
-// the way Wine writes it.
+// are. The subtrees below the second level (Software\Classes holds most of a
+// machine's keys) are indexed when first looked into, and a key's values are
+// decoded when first used. Saving writes every key nobody changed back as its
+// original bytes; a changed key is written the way Wine writes it.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,9 +26,12 @@ std::uint64_t FileTimeNow();
 
 class HiveFile {
  public:
+  // How much of the tree loading builds: `Deferred` leaves the subtrees
+  // below the second level for when they are first looked into.
+  enum class Indexing { Deferred, Whole };
   // Reads and indexes a hive file. A file that is not a Wine hive raises
   // registry::ERegistryException naming the file and the line.
-  static std::unique_ptr<HiveFile> Load(const std::filesystem::path& path);
+  static std::unique_ptr<HiveFile> Load(const std::filesystem::path& path, Indexing indexing = Indexing::Deferred);
   // A hive with no keys yet, whose keys are relative to `relative_to`
   // ("REGISTRY\Machine"); nothing is written until Save.
   static std::unique_ptr<HiveFile> CreateNew(const std::filesystem::path& path, std::string_view relative_to);
@@ -40,6 +44,12 @@ class HiveFile {
   const std::string& RelativeTo() const { return relative_to_; }
   HiveKey& Root() { return *root_; }
 
+  // The key's subkeys, its subtree indexed first when that was put off. A
+  // malformed header there raises registry::ERegistryException naming the
+  // file and the line, and from then on the file is never overwritten.
+  const HiveKeyList& Subkeys(HiveKey& key);
+  // Indexes every subtree put off (saving and serializing do it first).
+  void IndexAll();
   HiveKey* FindChild(HiveKey& parent, std::string_view name);
   // Adds a subkey; the parent counts as changed. A volatile key (and every
   // key below one) lives in memory only and is never saved.
@@ -72,7 +82,21 @@ class HiveFile {
 
  private:
   HiveFile(std::filesystem::path path);
-  void Index();
+  class Indexer;
+  // A subtree whose indexing was put off: the lines [begin, end) of the file,
+  // from line `line`, and how many headers they hold.
+  struct Deferred {
+    HiveKey* key;
+    std::size_t begin;
+    std::size_t end;
+    std::size_t line;
+    std::size_t headers = 0;
+  };
+  void Index(bool defer);
+  // Feeds the file's lines from `begin` to `end` (npos: to the file's end,
+  // reading on from where reading stands) to the indexer; returns where they end.
+  std::size_t Feed(Indexer& indexer, std::size_t begin, std::size_t end);
+  void Expand(HiveKey& key);
   void Touch(HiveKey& key);
   [[noreturn]] void ParseError(std::size_t line, std::string_view reason);
   void DecodeSpan(HiveKey& key, const HiveSpan& span);
@@ -101,6 +125,8 @@ class HiveFile {
   // Keys read (one listed twice may count twice) and added, bounded so that
   // a saved hive is one that loads again.
   std::size_t keys_ = 0;
+  std::vector<Deferred> deferred_;
+  std::size_t deferred_headers_ = 0;  // headers of the subtrees not indexed yet
 };
 
 }  // namespace veltrix::machine

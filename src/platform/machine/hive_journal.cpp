@@ -49,7 +49,7 @@ void HiveJournal::Replay(HiveFile& file) const {
         if (HiveKey* key = FindKeyPath(file, op.path)) file.DeleteValue(*key, op.name);
         break;
       case HiveOp::kDeleteKey:
-        if (HiveKey* key = FindKeyPath(file, op.path); key && key->children.empty()) file.RemoveKey(*key);
+        if (HiveKey* key = FindKeyPath(file, op.path); key && file.Subkeys(*key).empty()) file.RemoveKey(*key);
         break;
     }
   }

@@ -43,7 +43,9 @@ struct HiveKey {
   std::string_view name;
   HiveKey* parent = nullptr;
   // Subkeys in the order Wine keeps them: by name, case folded to lower case.
-  HiveKeyList children;
+  // A key whose subtree is still to be indexed (`deferred`) has none yet:
+  // HiveFile::Subkeys indexes it first.
+  HiveKeyList subkeys;
 
   // Where the key's own lines are; empty when the key is only implied by its
   // subkeys. A key listed twice in a file has further spans.
@@ -68,6 +70,7 @@ struct HiveKey {
   // values near the order they are stored in (a list read row by row).
   std::uint32_t value_hint = 0;
   bool has_class = false;
+  bool deferred = false;  // its subtree is indexed when first looked into
   std::string key_class;
   std::vector<HiveValue> values;
 

@@ -57,8 +57,9 @@ class MachineKey : public BackendKey {
     if (!hive_) return {".Default", owner_.user_sid_};
     HiveKey* key = Node();
     if (!key) return out;
-    out.reserve(key->children.size());
-    for (const auto& c : key->children) out.emplace_back(c->name);
+    const HiveKeyList& subkeys = hive_->file->Subkeys(*key);
+    out.reserve(subkeys.size());
+    for (const auto& c : subkeys) out.emplace_back(c->name);
     return out;
   }
   std::vector<std::string> ValueNames() override {
@@ -98,7 +99,7 @@ class MachineKey : public BackendKey {
   bool HasSubKeys() override {
     if (!hive_) return true;
     HiveKey* key = Node();
-    return key && !key->children.empty();
+    return key && !hive_->file->Subkeys(*key).empty();
   }
 
  private:
@@ -312,7 +313,7 @@ bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path) {
   if (!parent.key || through_link) return false;
   if (!parent.hive->writable) return false;
   HiveKey* key = parent.hive->file->FindChild(*parent.key, m->parts.back());
-  if (!key || !key->children.empty()) return false;
+  if (!key || !parent.hive->file->Subkeys(*key).empty()) return false;
   if (!key->is_volatile && WineBlocks()) return false;
   // Wine's import deletes a link key's target with it: not while Wine runs.
   if (key->link && WineRuns()) return false;

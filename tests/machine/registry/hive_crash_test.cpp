@@ -19,15 +19,15 @@ namespace fs = std::filesystem;
 
 constexpr int kRounds = 200;
 
-std::size_t CountKeys(machine::HiveKey& key) {
+std::size_t CountKeys(machine::HiveFile& hive, machine::HiveKey& key) {
   std::size_t n = 1;
-  for (auto& c : key.children) n += CountKeys(*c);
+  for (auto& c : hive.Subkeys(key)) n += CountKeys(hive, *c);
   return n;
 }
 
 std::size_t SavedKeys(const fs::path& prefix) {
   auto hive = machine::HiveFile::Load(prefix / "user.reg");
-  return CountKeys(hive->Root());
+  return CountKeys(*hive, hive->Root());
 }
 
 TEST(HiveCrash, AKilledSaveLeavesTheOldOrTheNewFile) {

@@ -15,11 +15,11 @@ namespace {
 using machine::HiveFile;
 using machine::HiveKey;
 
-void CollectPaths(const HiveKey& key, const std::string& path, std::vector<std::string>& out) {
-  for (const auto& child : key.children) {
+void CollectPaths(HiveFile& hive, HiveKey& key, const std::string& path, std::vector<std::string>& out) {
+  for (const auto& child : hive.Subkeys(key)) {
     const std::string p = path.empty() ? std::string(child->name) : path + "\\" + std::string(child->name);
     out.push_back(p);
-    CollectPaths(*child, p, out);
+    CollectPaths(hive, *child, p, out);
   }
 }
 
@@ -51,7 +51,7 @@ TEST(HiveIndex, HeadersBuildTheTreeTheirPathsName) {
     WriteFile(dir.Path() / "system.reg", text);
     auto hive = HiveFile::Load(dir.Path() / "system.reg");
     std::vector<std::string> keys;
-    CollectPaths(hive->Root(), "", keys);
+    CollectPaths(*hive, hive->Root(), "", keys);
     EXPECT_EQ(keys, c.keys);
   }
 }
@@ -78,7 +78,7 @@ TEST(HiveIndex, AHeaderAfterTheBufferIsRefilledIsNotComparedWithWhatReplacedTheO
     WriteFile(dir.Path() / "system.reg", text);
     auto hive = HiveFile::Load(dir.Path() / "system.reg");
     std::vector<std::string> keys;
-    CollectPaths(hive->Root(), "", keys);
+    CollectPaths(*hive, hive->Root(), "", keys);
     EXPECT_EQ(keys, (std::vector<std::string>{"A", R"(A\Y)", "Q", R"(Q\Z)"}));
   }
 }

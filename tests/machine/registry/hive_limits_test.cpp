@@ -17,9 +17,9 @@ using machine::HiveKey;
 
 constexpr const char* kHeader = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
 
-std::string Names(const HiveKey& key) {
+std::string Names(HiveFile& hive, HiveKey& key) {
   std::string out;
-  for (const auto& c : key.children) (out += c->name) += " ";
+  for (const auto& c : hive.Subkeys(key)) (out += c->name) += " ";
   return out;
 }
 
@@ -35,10 +35,10 @@ TEST(HiveLimits, KeysOutOfOrderAreIndexedInOrderWithEveryPart) {
                       "\n[A] 1\n\"third\"=dword:00000001\n");
   // One key, named as the file first spells it.
   auto hive = HiveFile::Load(file);
-  EXPECT_EQ(Names(hive->Root()), "A B C ");
+  EXPECT_EQ(Names(*hive, hive->Root()), "A B C ");
   HiveKey* a = hive->FindChild(hive->Root(), "A");
   ASSERT_TRUE(a);
-  EXPECT_EQ(Names(*a), "x y ");
+  EXPECT_EQ(Names(*hive, *a), "x y ");
   EXPECT_TRUE(hive->FindValue(*a, "second"));
   EXPECT_TRUE(hive->FindValue(*a, "third"));
 
@@ -48,11 +48,11 @@ TEST(HiveLimits, KeysOutOfOrderAreIndexedInOrderWithEveryPart) {
   auto again = HiveFile::Load(file);
   HiveKey* a2 = again->FindChild(again->Root(), "A");
   ASSERT_TRUE(a2);
-  EXPECT_EQ(Names(again->Root()), "A B C ");
-  EXPECT_EQ(Names(*a2), "x y ");
+  EXPECT_EQ(Names(*again, again->Root()), "A B C ");
+  EXPECT_EQ(Names(*again, *a2), "x y ");
   EXPECT_TRUE(again->FindValue(*a2, "second"));
   EXPECT_TRUE(again->FindValue(*a2, "third"));
-  EXPECT_TRUE(again->FindValue(*a2->children.back(), "y"));
+  EXPECT_TRUE(again->FindValue(*again->Subkeys(*a2).back(), "y"));
 }
 
 // A key is named as the file first spells it, and a header that spells its
@@ -71,9 +71,9 @@ TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
   auto hive = HiveFile::Load(file);
   HiveKey* soft = hive->FindChild(hive->Root(), "SOFT");
   ASSERT_TRUE(soft);
-  EXPECT_EQ(Names(hive->Root()), "B Soft ");
-  EXPECT_EQ(Names(*soft), "Crypto ");
-  EXPECT_EQ(Names(*soft->children.front()), "A B Z ");
+  EXPECT_EQ(Names(*hive, hive->Root()), "B Soft ");
+  EXPECT_EQ(Names(*hive, *soft), "Crypto ");
+  EXPECT_EQ(Names(*hive, *hive->Subkeys(*soft).front()), "A B Z ");
 
   hive->SetValue(*hive->FindChild(hive->Root(), "B"), "n", {registry::ValueType::Dword, {1, 0, 0, 0}});
   hive->Save();
@@ -83,8 +83,8 @@ TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
   EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\B] 1\n\"b\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("[Soft\\\\Crypto\\\\Z] 1\n\"z\""), std::string::npos) << saved;
   auto again = HiveFile::Load(file);
-  EXPECT_EQ(Names(again->Root()), "B Soft ");
-  EXPECT_EQ(Names(*again->Root().children.back()), "Crypto ");
+  EXPECT_EQ(Names(*again, again->Root()), "B Soft ");
+  EXPECT_EQ(Names(*again, *again->Subkeys(again->Root()).back()), "Crypto ");
 
   // A hive whose headers all spell their keys alike comes back byte for byte.
   const std::string plain = std::string(kHeader) + "\n[A] 1\n\"a\"=dword:00000001\n" +
@@ -136,7 +136,7 @@ TEST(HiveLimits, HundredsOfThousandsOfKeysFit) {
     std::snprintf(name, sizeof name, "k%07d", k);
     hive->AddChild(hive->Root(), name);
   }
-  EXPECT_EQ(hive->Root().children.size(), 700000u);
+  EXPECT_EQ(hive->Subkeys(hive->Root()).size(), 700000u);
 }
 
 }  // namespace

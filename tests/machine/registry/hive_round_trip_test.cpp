@@ -29,9 +29,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-void ForEachKey(HiveKey& key, const std::function<void(HiveKey&)>& f) {
+void ForEachKey(HiveFile& hive, HiveKey& key, const std::function<void(HiveKey&)>& f) {
   f(key);
-  for (auto& child : key.children) ForEachKey(*child, f);
+  for (auto& child : hive.Subkeys(key)) ForEachKey(hive, *child, f);
 }
 
 ino_t InodeOf(const fs::path& p) {
@@ -46,7 +46,7 @@ TEST(HiveRoundTrip, UnchangedHivesComeBackByteForByte) {
     auto hive = HiveFile::Load(FixturePrefix() / name);
     EXPECT_EQ(hive->Serialize(), original) << name;
     // Reading every key changes nothing either.
-    ForEachKey(hive->Root(), [&](HiveKey& k) { hive->Decode(k); });
+    ForEachKey(*hive, hive->Root(), [&](HiveKey& k) { hive->Decode(k); });
     EXPECT_FALSE(hive->Dirty());
     EXPECT_EQ(hive->Serialize(), original) << name;
   }
@@ -58,7 +58,7 @@ TEST(HiveRoundTrip, EveryKeyWrittenAnewMatchesWhatWineWrote) {
   for (const char* name : kHives) {
     const std::string original = ReadFile(FixturePrefix() / name);
     auto hive = HiveFile::Load(FixturePrefix() / name);
-    ForEachKey(hive->Root(), [&](HiveKey& k) {
+    ForEachKey(*hive, hive->Root(), [&](HiveKey& k) {
       hive->Decode(k);
       k.changed = true;
     });
@@ -173,7 +173,7 @@ TEST(HiveRoundTrip, KeysWrittenAfterTheFilesLastLineStayKeys) {
     hive->Save();
     auto again = HiveFile::Load(file);
     std::vector<std::string> keys;
-    for (const auto& k : again->Root().children) keys.emplace_back(k->name);
+    for (const auto& k : again->Subkeys(again->Root())) keys.emplace_back(k->name);
     EXPECT_EQ(keys, c.keys) << ReadFile(file);
     HiveKey* a = again->FindChild(again->Root(), "A");
     ASSERT_TRUE(a);

@@ -21,7 +21,7 @@ TEST(HiveValueLookup, EveryValueIsFoundInAnyOrderOfLookups) {
   for (std::size_t i = 0; i < names.size(); ++i) text += "\"" + names[i] + "\"=dword:0000000" + std::to_string(i) + "\n";
   WriteFile(dir.Path() / "system.reg", text);
   auto hive = HiveFile::Load(dir.Path() / "system.reg");
-  machine::HiveKey& key = *hive->Root().children.front();
+  machine::HiveKey& key = *hive->Subkeys(hive->Root()).front();
 
   const std::vector<std::vector<std::string>> orders = {
       {"A", "Bb", "c", "T0Ext", "T0Desc", "T0Check", "T1Ext", "\xC3\x89t\xC3\xA9"},
