@@ -20,6 +20,8 @@ constexpr std::string_view kCurrentVersion = "Software\\Microsoft\\Windows\\Curr
 constexpr std::string_view kProfileList = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 constexpr std::string_view kSystemEnvironment = "System\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr std::string_view kUserEnvironment = "Environment";
+// What the machine set for the session at its last start: USERNAME, USERPROFILE…
+constexpr std::string_view kVolatileEnvironment = "Volatile Environment";
 constexpr std::string_view kWindowsDir = "C:\\windows";
 constexpr std::string_view kSystemDir = "C:\\windows\\system32";
 
@@ -100,10 +102,20 @@ void ReadAllStrings(registry::RegistryBackend& reg, Root root, std::string_view 
 }  // namespace
 
 std::map<std::string, std::string> SpecialFolders::Variables() const {
-  // Later sources win, as in a Windows process environment: system, then user.
+  // Later sources win, as in a Windows process environment: system, user,
+  // then the session's.
   std::map<std::string, std::string> raw;
   ReadAllStrings(registry_, Root::LocalMachine, kSystemEnvironment, raw);
   ReadAllStrings(registry_, Root::CurrentUser, kUserEnvironment, raw);
+  ReadAllStrings(registry_, Root::CurrentUser, kVolatileEnvironment, raw);
+  // The host's user name only when the machine does not name its user: the
+  // host's account database is slow to ask.
+  auto user_name = [&raw] {
+    for (const auto& [name, value] : raw) {
+      if (registry::SameName(name, "USERNAME") && !value.empty()) return value;
+    }
+    return MachineUserName();
+  };
 
   std::map<std::string, std::string> vars;
   auto set = [&](const std::string& name, const std::string& value) {
@@ -145,8 +157,8 @@ std::map<std::string, std::string> SpecialFolders::Variables() const {
   set("ProgramData", program_data.empty() ? "C:\\ProgramData" : expand_with(program_data));
   set("ALLUSERSPROFILE", vars["ProgramData"]);
   set("PUBLIC", common.empty() ? expand_with(profiles) + "\\Public" : expand_with(common));
-  set("USERPROFILE", profile.empty() ? expand_with(profiles) + "\\" + MachineUserName() : expand_with(profile));
-  set("USERNAME", MachineUserName());
+  set("USERPROFILE", profile.empty() ? expand_with(profiles) + "\\" + user_name() : expand_with(profile));
+  set("USERNAME", user_name());
   std::string program_files = ReadString(registry_, Root::LocalMachine, kCurrentVersion, "ProgramFilesDir");
   set("ProgramFiles", program_files.empty() ? "C:\\Program Files" : program_files);
   std::string common_files = ReadString(registry_, Root::LocalMachine, kCurrentVersion, "CommonFilesDir");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/platform/temp_machine.h"
+#include "platform/machine/fresh_machine.h"
 #include "platform/registry/memory_backend.h"
 #include "platform/registry/registry_text.h"
 
@@ -67,6 +68,14 @@ TEST_F(SpecialFoldersTest, ResolvesExpandsAndCreatesOnRequest) {
   }
   EXPECT_TRUE(fs::is_directory(m.drive_c() / "users" / "tester" / "AppData" / "Roaming"));
   EXPECT_FALSE(fs::exists(m.drive_c() / "stale"));
+}
+
+// The user's name is the one the machine set for its session, the host's
+// account name only when the machine names none.
+TEST_F(SpecialFoldersTest, TheUserNameIsTheMachinesOwnElseTheHosts) {
+  EXPECT_EQ(folders.Expand("%USERNAME%"), MachineUserName());
+  Put(reg, Root::CurrentUser, "Volatile Environment", "USERNAME", "tester");
+  EXPECT_EQ(folders.Expand("%USERNAME%"), "tester");
 }
 
 TEST_F(SpecialFoldersTest, AFolderOnAMissingDriveIsEmpty) {
