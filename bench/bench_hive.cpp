@@ -117,10 +117,11 @@ void GenerateSiblings(const fs::path& path) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Child modes: load a hive; load it, change one value and save it.
-int ChildLoad(const char* file) {
-  // The whole tree, as the first look into every key would build it.
-  auto hive = HiveFile::Load(file, HiveFile::Indexing::Whole);
+// Child modes: load a hive (its whole tree, as the first look into every
+// key builds it, or as a program starting on it loads it); load it, change
+// one value and save it.
+int ChildLoad(const char* file, HiveFile::Indexing indexing) {
+  auto hive = HiveFile::Load(file, indexing);
   return hive->Root().subkeys.empty() ? 1 : 0;
 }
 
@@ -142,6 +143,7 @@ void Report(const std::string& label, const fs::path& file, const std::string& s
 
   const Sample wc = Measure({"wc", "-l", file.string()});
   const Sample load = Measure({self, "--load", file.string()});
+  const Sample start = Measure({self, "--load-deferred", file.string()});
   const Sample cp = Measure({"cp", file.string(), copy.string()});
   const Sample save = Measure({self, "--save", work.string()});
   const Sample cp_sync = Measure({"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", file.string(), copy.string()});
@@ -151,6 +153,8 @@ void Report(const std::string& label, const fs::path& file, const std::string& s
   std::printf("%s: %.1f MB\n", label.c_str(), size_mb);
   std::printf("  (wall time: median of %d runs, each a child process)\n", kRuns);
   std::printf("  load  %8.2f ms   wc -l %8.2f ms   ratio %.2fx  (target <= 2x)\n", load.ms, wc.ms, load.ms / wc.ms);
+  std::printf("        as a program starts, subtrees indexed when first looked into: %8.2f ms, ratio %.2fx\n", start.ms,
+              start.ms / wc.ms);
   std::printf("  save  %8.2f ms   cp    %8.2f ms   ratio %.2fx  (save loads, changes one value, writes and fsyncs)\n",
               save.ms, cp.ms, save.ms / cp.ms);
   std::printf("        against cp + sync of the copy %8.2f ms: ratio %.2fx  (target <= 2x)\n", cp_sync.ms,
@@ -164,7 +168,8 @@ void Report(const std::string& label, const fs::path& file, const std::string& s
 
 int main(int argc, char** argv) {
   try {
-    if (argc == 3 && std::string(argv[1]) == "--load") return ChildLoad(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--load") return ChildLoad(argv[2], HiveFile::Indexing::Whole);
+    if (argc == 3 && std::string(argv[1]) == "--load-deferred") return ChildLoad(argv[2], HiveFile::Indexing::Deferred);
     if (argc == 3 && std::string(argv[1]) == "--save") return ChildSave(argv[2]);
     if (argc == 2 && std::string(argv[1]) == "--nothing") return 0;
     if (argc == 3 && std::string(argv[1]) == "--generate") {
