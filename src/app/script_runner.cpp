@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
+#include <utility>
 
 #include "app/control_dump.h"
 #include "app/json_lines.h"
@@ -163,8 +163,8 @@ std::vector<Statement> ParseScript(std::string_view script, bool semicolons) {
   return out;
 }
 
-ScriptRunner::ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, std::ostream& out)
-    : form_(form), dialogs_(dialogs), out_(out) {
+ScriptRunner::ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, LineWriter out)
+    : form_(form), dialogs_(dialogs), out_(std::move(out)) {
   form_.OnNotice = [this](const std::string& text) { Line(JsonObject().Add("event", "notice").Add("text", text).Str()); };
   dialogs_.on_message = [this](const ui::MessageRecord& m) {
     Line(JsonObject()
@@ -195,7 +195,7 @@ ScriptRunner::ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, std::ost
 
 ScriptRunner::~ScriptRunner() { form_.OnNotice = nullptr; }
 
-void ScriptRunner::Line(const std::string& json) { out_ << json << '\n'; }
+void ScriptRunner::Line(const std::string& json) { out_(json); }
 
 void ScriptRunner::ReportLaunch(const platform::LaunchRequest& request) {
   Line(JsonObject()
@@ -275,7 +275,6 @@ void ScriptRunner::Run(const std::vector<Statement>& script) {
     // What background work handed to the UI thread meanwhile, as the window's event loop runs it.
     form_.UiQueue().RunPending();
   }
-  out_.flush();
 }
 
 void ScriptRunner::Execute(const Statement& s) {

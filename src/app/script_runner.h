@@ -5,7 +5,6 @@
 // so an unknown statement, page or control, or a value of the wrong form,
 // changes nothing.
 #include <functional>
-#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,8 +36,10 @@ std::vector<Statement> ParseScript(std::string_view script, bool semicolons);
 
 class ScriptRunner {
  public:
+  // Writes one line of output, without its line end.
+  using LineWriter = std::function<void(std::string_view line)>;
   // Reports dialogs as they are shown; the runner owns the queues' listeners.
-  ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, std::ostream& out);
+  ScriptRunner(FormModel& form, ui::QueuedDialogs& dialogs, LineWriter out);
   ~ScriptRunner();
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -61,7 +62,7 @@ class ScriptRunner {
 
   FormModel& form_;
   ui::QueuedDialogs& dialogs_;
-  std::ostream& out_;
+  LineWriter out_;
 };
 
 // A shell that reports every request to `report`, then hands it to `inner`

@@ -11,15 +11,13 @@
 // that changes nothing writes nothing. Exit status: 0 when the script ran to
 // its end; 2 for a script that cannot run (reason on stderr, nothing
 // written); 1 when the machine cannot be used or its registry not saved.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form_model.h"
@@ -47,6 +45,14 @@
 namespace {
 
 using namespace veltrix;
+
+// Output goes through the C library's streams: the first C++ stream would
+// set up the locale, a noticeable part of a short run.
+void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void PrintLine(std::string_view line) {
+  Print(line);
+  std::fputc('\n', stdout);
+}
 
 struct Options {
   std::optional<std::filesystem::path> machine;
@@ -79,10 +85,10 @@ Options ParseArgs(int argc, char** argv) {
     } else if (arg == "--list-machines") {
       o.list_machines = true;
     } else if (arg == "-h" || arg == "--help") {
-      std::cout << cli::HelpText();
+      Print(cli::HelpText());
       std::exit(0);
     } else if (arg == "--version") {
-      std::cout << cli::VersionText();
+      Print(cli::VersionText());
       std::exit(0);
     } else if (arg != "-" && arg.starts_with("-")) {
       throw UsageError{"unknown option \"" + arg + "\""};
@@ -112,14 +118,15 @@ std::vector<app::Statement> ReadScript(const Options& o) {
   };
   for (const auto& text : o.inline_scripts) append(app::ParseScript(text, true));
   if (o.script_file) {
+    const bool from_stdin = *o.script_file == "-";
+    FILE* in = from_stdin ? stdin : std::fopen(o.script_file->c_str(), "rb");
+    if (!in) throw UsageError{"cannot read the script \"" + *o.script_file + "\""};
     std::string text;
-    if (*o.script_file == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-      std::ifstream in(*o.script_file, std::ios::binary);
-      if (!in) throw UsageError{"cannot read the script \"" + *o.script_file + "\""};
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    const bool failed = std::ferror(in) != 0;
+    if (!from_stdin) std::fclose(in);
+    if (failed) throw UsageError{"cannot read the script \"" + *o.script_file + "\""};
     append(app::ParseScript(text, false));
   }
   return script;
@@ -150,15 +157,14 @@ std::unique_ptr<Machine> OpenMachine(const Options& options) {
 #ifndef _WIN32
 int ListMachines() {
   for (const auto& m : machine::DiscoverMachines(machine::PlacesFromEnvironment())) {
-    std::cout << app::JsonObject()
-                     .Add("path", m.path.string())
-                     .Add("name", m.name)
-                     .Add("kind", m.kind)
-                     .Add("wine_running", m.wine_running)
-                     .Str()
-              << '\n';
+    PrintLine(app::JsonObject()
+                  .Add("path", m.path.string())
+                  .Add("name", m.name)
+                  .Add("kind", m.kind)
+                  .Add("wine_running", m.wine_running)
+                  .Str());
   }
-  std::cout.flush();
+  std::fflush(stdout);
   return 0;
 }
 #endif
@@ -175,8 +181,8 @@ constexpr bool kLeakChecked = false;
 #endif
 
 int Fail(int status, const std::string& reason) {
-  std::cout.flush();
-  std::cerr << "veltrix-cli: " << reason << '\n';
+  std::fflush(stdout);
+  std::fprintf(stderr, "veltrix-cli: %s\n", reason.c_str());
   return status;
 }
 
@@ -194,7 +200,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     platform::Platform platform = machine->View();
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
-    app::ScriptRunner runner(form, dialogs, std::cout);
+    app::ScriptRunner runner(form, dialogs, PrintLine);
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
@@ -227,7 +233,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
   } catch (const std::exception& e) {
     return Fail(1, std::string("the registry could not be saved: ") + e.what());
   }
-  std::cout.flush();
+  std::fflush(stdout);
   // Everything is saved and the process ends next: taking the hives apart
   // key by key would be a tenth of the run, so the system reclaims them.
   // The leak checker does not see into the keys' pool, so under it the
@@ -253,7 +259,6 @@ int main(int argc, char** argv) {
   argv = arg_pointers.data();
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  std::ios::sync_with_stdio(false);
   Options options;
   std::vector<app::Statement> script;
   try {

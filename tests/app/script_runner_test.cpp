@@ -17,13 +17,13 @@ constexpr const char* kDesktop = "Control Panel\\Desktop";
 
 struct ScriptTest : ::testing::Test {
   FormHarness h;
-  std::ostringstream out;
-  app::ScriptRunner runner{h.form, h.dialogs, out};
+  std::string out;
+  app::ScriptRunner runner{h.form, h.dialogs, [this](std::string_view line) { (out += line) += '\n'; }};
   void SetUp() override { h.SetSz(Root::CurrentUser, kDesktop, "MenuShowDelay", "400"); }
   void Run(std::string_view script) { runner.Run(app::ParseScript(script, true)); }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    std::istringstream in(out.str());
+    std::istringstream in(out);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
@@ -74,8 +74,8 @@ TEST_F(ScriptTest, BadScriptsAreRefusedBeforeAnythingRuns) {
   };
   for (const auto& c : cases) {
     FormHarness fresh;
-    std::ostringstream sink;
-    app::ScriptRunner r(fresh.form, fresh.dialogs, sink);
+    std::string sink;
+    app::ScriptRunner r(fresh.form, fresh.dialogs, [&sink](std::string_view line) { sink += line; });
     std::string script = std::string(c.script) + "; command apply";
     try {
       r.Run(app::ParseScript(script, true));
@@ -84,7 +84,7 @@ TEST_F(ScriptTest, BadScriptsAreRefusedBeforeAnythingRuns) {
       EXPECT_STREQ(e.what(), c.reason);
     }
     EXPECT_EQ(fresh.form.CurrentPageId(), 0) << c.script;  // nothing ran
-    EXPECT_TRUE(sink.str().empty());
+    EXPECT_TRUE(sink.empty());
     EXPECT_FALSE(fresh.KeyExists(Root::CurrentUser, kExplorer));
   }
 }
@@ -139,10 +139,10 @@ TEST(ScriptNotice, TheRegistrysNoticeIsOneEventAndApplyHandsOverOnce) {
   ui::QueuedDialogs dialogs;
   platform::Platform platform{&backend, nullptr, nullptr, nullptr, nullptr, "C:\\Program Files\\Veltrix"};
   app::FormModel form{reg, dialogs, platform};
-  std::ostringstream out;
-  app::ScriptRunner runner{form, dialogs, out};
+  std::string out;
+  app::ScriptRunner runner{form, dialogs, [&out](std::string_view line) { (out += line) += '\n'; }};
   runner.Run(app::ParseScript("show misc; show 1; show misc", true));
-  EXPECT_EQ(out.str(), "{\"event\":\"notice\",\"text\":\"Wine is running on this prefix.\"}\n");
+  EXPECT_EQ(out, "{\"event\":\"notice\",\"text\":\"Wine is running on this prefix.\"}\n");
   backend.calls.clear();
   runner.Run(app::ParseScript("command apply", true));
   ASSERT_GE(backend.calls.size(), 3u);

@@ -1,7 +1,9 @@
 #include "platform/machine/hardware_facts.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
+
+#include "platform/machine/host_file.h"
 
 namespace veltrix::machine {
 
@@ -15,10 +17,8 @@ std::string Trim(std::string s) {
 }
 
 std::string FirstLine(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return Trim(line);
+  const auto text = ReadHostFile(file);
+  return text ? Trim(std::string(FirstLineOf(*text))) : std::string();
 }
 
 // Linux shows MM/DD/YYYY; Windows keeps the BIOS date as MM/DD/YY.
@@ -30,9 +30,11 @@ std::string WindowsBiosDate(const std::string& date) {
 // The fields of the first processor in /proc/cpuinfo.
 std::map<std::string, std::string> FirstProcessor(const std::filesystem::path& cpuinfo) {
   std::map<std::string, std::string> fields;
-  std::ifstream in(cpuinfo);
-  std::string line;
-  while (std::getline(in, line)) {
+  const std::string text = ReadHostFile(cpuinfo).value_or("");
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
     if (Trim(line).empty()) {
       if (!fields.empty()) break;
       continue;

@@ -3,11 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/machine/atomic_file.h"
 #include "platform/machine/dos_attributes.h"
+#include "platform/machine/host_file.h"
 #include "platform/machine/safe_walk.h"
 
 namespace veltrix::machine {
@@ -93,12 +91,7 @@ std::optional<std::string> MachineFiles::ReadFile(const std::string& path) {
   const auto host = QueryHost(path);
   std::error_code ec;
   if (!host || !fs::is_regular_file(*host, ec)) return std::nullopt;
-  std::ifstream in(*host, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(data).str();
+  return ReadHostFile(*host);
 }
 
 bool MachineFiles::WriteFile(const std::string& path, const std::string& data) {

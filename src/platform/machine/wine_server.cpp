@@ -7,8 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
+
+#include "platform/machine/host_file.h"
 
 namespace veltrix::machine {
 
@@ -23,9 +24,9 @@ std::string Hex(unsigned long long v) {
 // The folder name in the prefix's "wineserver" file, when it is one plain
 // name: the file is outside input and must not lead anywhere but /tmp/<name>.
 std::string DebianServerFolder(const std::filesystem::path& prefix) {
-  std::ifstream in(prefix / "wineserver");
-  std::string name;
-  if (!in || !std::getline(in, name)) return "";
+  const auto text = ReadHostFile(prefix / "wineserver");
+  if (!text) return "";
+  std::string name(FirstLineOf(*text));
   while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '\t')) name.pop_back();
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\0') != std::string::npos) {
