@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +34,11 @@ constexpr std::size_t kMaxProbes = 4096;
 
 std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 
+std::atomic<bool> g_advised{false};
+
 }  // namespace
+
+bool HeapHasLargePages() { return g_advised.load(std::memory_order_relaxed); }
 
 void PreferLargeHeapPages() {
   const std::uintptr_t now = Break();
@@ -63,10 +68,13 @@ void PreferLargeHeapPages() {
     chain = next;
   }
   const std::uintptr_t end = Break() & ~(kLargePage - 1);
-  if (end > boundary) madvise(reinterpret_cast<void*>(boundary), end - boundary, MADV_HUGEPAGE);
+  if (end > boundary && madvise(reinterpret_cast<void*>(boundary), end - boundary, MADV_HUGEPAGE) == 0) {
+    g_advised.store(true, std::memory_order_relaxed);
+  }
 }
 #else
 void PreferLargeHeapPages() {}
+bool HeapHasLargePages() { return false; }
 #endif
 
 }  // namespace veltrix::machine

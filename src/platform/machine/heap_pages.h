@@ -15,4 +15,7 @@ namespace veltrix::machine {
 // the program sees besides speed.
 void PreferLargeHeapPages();
 
+// True once PreferLargeHeapPages has advised the heap for large pages.
+bool HeapHasLargePages();
+
 }  // namespace veltrix::machine

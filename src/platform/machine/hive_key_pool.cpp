@@ -11,6 +11,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/machine/heap_pages.h"
 #include "platform/machine/hive_key.h"
 
 namespace veltrix::machine {
@@ -83,11 +84,21 @@ class KeyPool {
 
   static constexpr std::size_t kSlot = (sizeof(HiveKey) + alignof(HiveKey) - 1) / alignof(HiveKey) * alignof(HiveKey);
 
-  // Every block is one huge page where the system offers them: a fresh
-  // page costs about the same to fault in whatever its size, so one huge
-  // page costs less than the 4 KB pages of even a middling hive. Where huge
-  // pages are not offered, only the pages used are ever touched.
+  // Blocks are huge pages where the system offers them: a fresh page costs
+  // about the same to fault in whatever its size, so one huge page costs
+  // less than the 4 KB pages of even a middling hive. Where huge pages are
+  // not offered, only the pages used are ever touched. A program whose heap
+  // has large pages has one in use already: the first blocks come from the
+  // room it has left (the keys a command-line run reads fit there), where a
+  // block of the pool's own would be a huge page more to clear.
   void Grow() {
+    if (heap_blocks_ < kHeapBlocks && HeapHasLargePages()) {
+      ++heap_blocks_;
+      char* block = static_cast<char*>(::operator new(kHeapBlock));
+      next_ = block;
+      end_ = block + kHeapBlock;
+      return;
+    }
     // A huge page must be aligned to its size: map twice that and trim.
     void* raw = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -108,6 +119,9 @@ class KeyPool {
   FreeSlot* arrays_[kLargestArrayClass + 1] = {};
   char* next_ = nullptr;
   char* end_ = nullptr;
+  int heap_blocks_ = 0;
+  static constexpr int kHeapBlocks = 16;
+  static constexpr std::size_t kHeapBlock = 64 << 10;  // below the C library's threshold for a mapping of its own
 };
 
 // Made before anything runs and never destroyed (nothing to do at exit):
