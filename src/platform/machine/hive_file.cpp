@@ -520,7 +520,7 @@ void HiveFile::ParseError(std::size_t line, std::string_view reason) {
 namespace {
 
 // A subkey of `kids` by name, or nullptr.
-HiveKey* FindIn(HiveKeyList& kids, std::string_view name) {
+HiveKey* FindIn(const HiveKeyList& kids, std::string_view name) {
   auto at = std::lower_bound(kids.begin(), kids.end(), name,
                              [](const auto& k, std::string_view n) { return CompareHiveNames(k->name, n) < 0; });
   if (at != kids.end() && CompareHiveNames((*at)->name, name) == 0) return at->get();
@@ -615,9 +615,14 @@ class HiveFile::Indexer {
     // now, so that the top's lines stay in file order.
     const std::size_t rest = defer_prefix_.size();
     if (rest == line.size() || line[rest] == ']' || line.substr(rest).starts_with("\\\\")) return false;
-    if (file_.keys_ + ++file_.deferred_headers_ > kMaxKeys) TooManyKeys();
-    ++file_.deferred_[deferring_].headers;
+    CountDeferredHeader();
     return true;
+  }
+
+  // A header of the subtree being put off counts as a key until it is read.
+  void CountDeferredHeader() {
+    ++file_.deferred_[deferring_].headers;
+    if (file_.keys_ + ++file_.deferred_headers_ > kMaxKeys) TooManyKeys();
   }
 
   [[noreturn]] void TooManyKeys() {
@@ -723,8 +728,8 @@ class HiveFile::Indexer {
   void Defer(HiveKey& top, std::string_view line, std::size_t i, std::size_t cut, std::size_t cut_line) {
     top.deferred = true;
     deferring_ = file_.deferred_.size();
-    file_.deferred_.push_back({&top, cut, std::string::npos, cut_line, 1});
-    if (file_.keys_ + ++file_.deferred_headers_ > kMaxKeys) TooManyKeys();
+    file_.deferred_.push_back({&top, cut, std::string::npos, cut_line});
+    CountDeferredHeader();
     defer_prefix_.assign(line.substr(0, i + 1 + splitter_.RawLength(kDeferDepth)));
     // Lines up to the next key's belong to no key now.
     current_ = &skipped_;
@@ -945,10 +950,7 @@ void HiveFile::Decode(HiveKey& key) {
   key.decoded = true;
 }
 
-HiveKey* HiveFile::FindChild(HiveKey& parent, std::string_view name) {
-  if (parent.deferred) Expand(parent);
-  return FindIn(parent.subkeys, name);
-}
+HiveKey* HiveFile::FindChild(HiveKey& parent, std::string_view name) { return FindIn(Subkeys(parent), name); }
 
 void HiveFile::Touch(HiveKey& key) {
   Decode(key);
