@@ -110,12 +110,14 @@ std::map<std::string, std::string> SpecialFolders::Variables() const {
   ReadAllStrings(registry_, Root::CurrentUser, kVolatileEnvironment, raw);
   // The host's user name only when the machine does not name its user: the
   // host's account database is slow to ask.
-  auto user_name = [&raw] {
-    for (const auto& [name, value] : raw) {
-      if (registry::SameName(name, "USERNAME") && !value.empty()) return value;
+  std::string user;
+  for (const auto& [name, value] : raw) {
+    if (registry::SameName(name, "USERNAME") && !value.empty()) {
+      user = value;
+      break;
     }
-    return MachineUserName();
-  };
+  }
+  if (user.empty()) user = MachineUserName();
 
   std::map<std::string, std::string> vars;
   auto set = [&](const std::string& name, const std::string& value) {
@@ -157,8 +159,8 @@ std::map<std::string, std::string> SpecialFolders::Variables() const {
   set("ProgramData", program_data.empty() ? "C:\\ProgramData" : expand_with(program_data));
   set("ALLUSERSPROFILE", vars["ProgramData"]);
   set("PUBLIC", common.empty() ? expand_with(profiles) + "\\Public" : expand_with(common));
-  set("USERPROFILE", profile.empty() ? expand_with(profiles) + "\\" + user_name() : expand_with(profile));
-  set("USERNAME", user_name());
+  set("USERPROFILE", profile.empty() ? expand_with(profiles) + "\\" + user : expand_with(profile));
+  set("USERNAME", user);
   std::string program_files = ReadString(registry_, Root::LocalMachine, kCurrentVersion, "ProgramFilesDir");
   set("ProgramFiles", program_files.empty() ? "C:\\Program Files" : program_files);
   std::string common_files = ReadString(registry_, Root::LocalMachine, kCurrentVersion, "CommonFilesDir");
