@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 using machine::HiveFile;
 using machine::HiveKey;
 
-constexpr const char* kHeader = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
-
 // Every key's path and values, depth first, looking into subtrees as a
 // reader walking the tree would.
 void Describe(HiveFile& hive, HiveKey& key, const std::string& path, std::string& out) {
@@ -85,7 +83,7 @@ TEST(HiveDeferred, SubtreesIndexedWhenFirstLookedIntoMatchTheWholeFileIndexedAtO
   std::vector<std::pair<std::string, fs::path>> files;
   for (const Case& c : cases) {
     const fs::path file = dir.Path() / (std::to_string(files.size()) + ".reg");
-    WriteFile(file, kHeader + c.text);
+    WriteFile(file, kMachineHiveHeader + c.text);
     files.emplace_back(c.what, file);
   }
   for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) files.emplace_back(hive, FixturePrefix() / hive);
@@ -112,7 +110,7 @@ TEST(HiveDeferred, SubtreesIndexedWhenFirstLookedIntoMatchTheWholeFileIndexedAtO
 TEST(HiveDeferred, ABrokenHeaderInASubtreeIsReportedWhenReachedAndTheHiveIsNeverSaved) {
   TempDir dir;
   const fs::path file = dir.Path() / "system.reg";
-  const std::string text = std::string(kHeader) + "\n[S\\\\A\\\\x] 1\n\"v\"=dword:00000001\n" +
+  const std::string text = std::string(kMachineHiveHeader) + "\n[S\\\\A\\\\x] 1\n\"v\"=dword:00000001\n" +
                            "\n[S\\\\A\\\\y 1\n"  // line 9
                            "\n[T] 1\n";
   WriteFile(file, text);

@@ -46,7 +46,7 @@ TEST(HiveIndex, HeadersBuildTheTreeTheirPathsName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    std::string text = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+    std::string text = kMachineHiveHeader;
     for (const auto& h : c.headers) text += "\n[" + h + "] 1\n#time=1\n\"v\"=dword:00000001\n";
     WriteFile(dir.Path() / "system.reg", text);
     auto hive = HiveFile::Load(dir.Path() / "system.reg");

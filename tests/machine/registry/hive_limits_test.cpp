@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 using machine::HiveFile;
 using machine::HiveKey;
 
-constexpr const char* kHeader = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
-
 std::string Names(HiveFile& hive, HiveKey& key) {
   std::string out;
   for (const auto& c : hive.Subkeys(key)) (out += c->name) += " ";
@@ -26,7 +24,7 @@ std::string Names(HiveFile& hive, HiveKey& key) {
 TEST(HiveLimits, KeysOutOfOrderAreIndexedInOrderWithEveryPart) {
   TempDir dir;
   const fs::path file = dir.Path() / "system.reg";
-  WriteFile(file, std::string(kHeader) +
+  WriteFile(file, std::string(kMachineHiveHeader) +
                       "\n[C] 1\n\"c\"=dword:00000003\n"
                       "\n[A\\\\y] 1\n\"y\"=dword:00000002\n"
                       "\n[B] 1\n\"b\"=dword:00000002\n"
@@ -62,7 +60,7 @@ TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
   TempDir dir;
   const fs::path file = dir.Path() / "system.reg";
   const std::string kept = "\n[B] 1\n\"b\"=dword:00000002\n";
-  WriteFile(file, std::string(kHeader) +
+  WriteFile(file, std::string(kMachineHiveHeader) +
                       "\n[Soft\\\\Crypto\\\\Z] 1\n\"z\"=dword:00000001\n"
                       "\n[Soft\\\\CRYPTO\\\\A] 1\n\"a\"=dword:00000001\n"  // out of order from here
                       "\n[Soft\\\\CRYPTO\\\\B] 1\n\"b\"=dword:00000001\n"
@@ -87,7 +85,7 @@ TEST(HiveLimits, AKeySpelledInAnotherCaseKeepsItsFirstSpellingWhenSaved) {
   EXPECT_EQ(Names(*again, *again->Subkeys(again->Root()).back()), "Crypto ");
 
   // A hive whose headers all spell their keys alike comes back byte for byte.
-  const std::string plain = std::string(kHeader) + "\n[A] 1\n\"a\"=dword:00000001\n" +
+  const std::string plain = std::string(kMachineHiveHeader) + "\n[A] 1\n\"a\"=dword:00000001\n" +
                             "\n[A\\\\b] 1\n\"b\"=dword:00000001\n" + kept;
   WriteFile(file, plain);
   EXPECT_EQ(HiveFile::Load(file)->Serialize(), plain);
@@ -102,9 +100,9 @@ std::string PathOfDepth(std::size_t depth) {
 TEST(HiveLimits, AFileNestedDeeperThanTheRegistryAllowsIsRefusedAndLeftAlone) {
   TempDir dir;
   const fs::path file = dir.Path() / "system.reg";
-  WriteFile(file, std::string(kHeader) + "\n[" + PathOfDepth(512) + "] 1\n\"v\"=dword:00000001\n");
+  WriteFile(file, std::string(kMachineHiveHeader) + "\n[" + PathOfDepth(512) + "] 1\n\"v\"=dword:00000001\n");
   EXPECT_NO_THROW(HiveFile::Load(file));
-  const std::string deeper = std::string(kHeader) + "\n[" + PathOfDepth(513) + "] 1\n";
+  const std::string deeper = std::string(kMachineHiveHeader) + "\n[" + PathOfDepth(513) + "] 1\n";
   WriteFile(file, deeper);
   try {
     HiveFile::Load(file);

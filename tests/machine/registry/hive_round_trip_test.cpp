@@ -127,7 +127,7 @@ TEST(HiveRoundTrip, AKeyListedTwiceKeepsBothParts) {
   TempDir dir;
   const fs::path file = dir.Path() / "system.reg";
   WriteFile(file,
-            "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n"
+            std::string(kMachineHiveHeader) +
             "\n[A] 1\n#time=1\n\"first\"=dword:00000001\n"
             "\n[B] 1\n#time=1\n\"b\"=dword:00000002\n"
             "\n[A] 1\n#time=1\n\"second\"=dword:00000003\n");
@@ -150,7 +150,7 @@ TEST(HiveRoundTrip, AKeyListedTwiceKeepsBothParts) {
 // that never comes: lines written after it (a key out of order moved ahead
 // of others, a key added) must not run on from it.
 TEST(HiveRoundTrip, KeysWrittenAfterTheFilesLastLineStayKeys) {
-  const std::string head = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+  const std::string head = kMachineHiveHeader;
   struct Case {
     const char* what;
     std::string text;

@@ -16,7 +16,7 @@ using machine::HiveFile;
 
 TEST(HiveValueLookup, EveryValueIsFoundInAnyOrderOfLookups) {
   TempDir dir;
-  std::string text = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n\n[K] 1\n";
+  std::string text = std::string(kMachineHiveHeader) + "\n[K] 1\n";
   const std::vector<std::string> names = {"A", "Bb", "c", "T0Ext", "T0Desc", "T0Check", "T1Ext", "\xC3\x89t\xC3\xA9"};
   for (std::size_t i = 0; i < names.size(); ++i) text += "\"" + names[i] + "\"=dword:0000000" + std::to_string(i) + "\n";
   WriteFile(dir.Path() / "system.reg", text);

@@ -122,7 +122,7 @@ TEST_F(MachineRegistryTest, AMalformedHiveNamesFileAndLineAndStaysUntouched) {
     std::string text;
     std::string line;
   };
-  const std::string head = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+  const std::string head = kMachineHiveHeader;
   const Case cases[] = {
       {"REGEDIT4\n", "line 1"},
       {head + "\n[Software\\\\A] 1\n#time=1\n\"v\"=\"1\"\nnonsense\n", "line 9"},
@@ -140,7 +140,7 @@ TEST_F(MachineRegistryTest, AMalformedHiveNamesFileAndLineAndStaysUntouched) {
 
 TEST_F(MachineRegistryTest, AMalformedValueIsReportedWhenReadAndTheHiveIsNeverOverwritten) {
   const std::string text =
-      "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n"
+      std::string(kMachineHiveHeader) +
       "\n[Software\\\\Bad] 1\n#time=1\n\"v\"=dword:zz\n"
       "\n[Software\\\\Good] 1\n#time=1\n\"v\"=dword:00000001\n";
   WriteFile(prefix_ / "system.reg", text);

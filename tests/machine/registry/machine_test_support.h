@@ -23,6 +23,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The lines a machine hive (system.reg) begins with, before its first key.
+inline constexpr const char* kMachineHiveHeader =
+    "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+
 // The real Wine 8.0 prefix fixture (read-only).
 std::filesystem::path FixturePrefix();
 // Copies the fixture's three hives into `dir` (created), writable.
