@@ -1077,14 +1077,34 @@ void HiveFile::EmitChanged(HiveKey& key, Output& out) {
   out.Made(begin);
 }
 
+namespace {
+
+// Where the '[' of a key's header is in the text of its span, which may
+// begin with the blank line before it: a line is the header, as the index
+// takes it, when '[' comes first after spaces and tabs; a line whose first
+// byte after those is NUL is blank whatever follows. npos when no line up to
+// the text's last line end is the header.
+std::size_t HeaderOpen(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t i = at;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && text[i] == '[') return i;
+    const std::size_t eol = text.find('\n', at);
+    if (eol == std::string_view::npos) break;
+    at = eol + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 void HiveFile::EmitRespelled(const HiveKey& key, const HiveSpan& span, Output& out) {
-  // The header line is the first with a '[' (a blank line may come first).
   std::string head;
   std::size_t open = std::string::npos;
   std::size_t close = std::string::npos;
   for (std::size_t want = 4096;; want *= 2) {
     head = source_->ReadRange(span.begin, std::min(span.end, span.begin + want));
-    open = head.find('[');
+    open = HeaderOpen(head);
     const std::size_t eol = open == std::string::npos ? std::string::npos : head.find('\n', open);
     if (eol != std::string::npos || span.begin + head.size() == span.end) {
       const std::string_view line = std::string_view(head).substr(0, eol);
