@@ -16,7 +16,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
 out=build/fuzz
-fixtures=../shared/fixtures
+fixtures=tests/fixtures
 wine_pe=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
 # Small seeds fuzz faster than whole hives: each fixture hive is cut into
