@@ -16,6 +16,8 @@ using pages::PageId;
 using namespace pages::PageIds;
 
 constexpr std::string_view kApplied = "Changes applied successfully.";
+constexpr std::string_view kOverwritten =
+    "These values had been changed outside Veltrix since the page was shown; your changes replaced them: ";
 constexpr std::string_view kRegistryWriteError = "Registry write error: ";
 constexpr std::string_view kSkinExtension = "skn";
 
@@ -57,6 +59,7 @@ constexpr std::array<Shortcut, 4> kShortcuts = {{{"F1", PageCommand::Help},
 
 FormModel::FormModel(registry::RegistrySession& reg, ui::Dialogs& dialogs, platform::Platform& platform)
     : reg_(reg), dialogs_(dialogs), platform_(platform) {
+  reg_.UseReadLog(&page_log_);
   controls_.SetErrorHandler([this](const std::exception& e) { HandleUncaughtException(e); });
   window_ = std::make_unique<WindowControls>(controls_);
   pages_ = CreatePages(*this);
@@ -98,7 +101,7 @@ FormModel::FormModel(registry::RegistrySession& reg, ui::Dialogs& dialogs, platf
   }
 }
 
-FormModel::~FormModel() = default;
+FormModel::~FormModel() { reg_.UseReadLog(nullptr); }
 
 pages::Page* FormModel::PageOf(PageId id) const {
   auto it = pages_.find(id);
@@ -175,7 +178,16 @@ void FormModel::LoadPage(PageId id) {
   }
   reg_.Backend().Refresh();  // a page never shows values older than the registry's files
   PassOnNotice();
-  if (auto* page = PageOf(id)) page->Load();
+  // What Load reads and puts into the controls is what the user sees: the
+  // user's changes and other programs' are told apart from it.
+  page_log_.Clear();
+  pages::Page* page = PageOf(id);
+  if (!page) return;
+  struct MarkShown {
+    pages::Page& page;
+    ~MarkShown() { page.MarkShown(); }
+  } mark{*page};
+  page->Load();
 }
 
 void FormModel::PassOnNotice() {
@@ -226,15 +238,16 @@ bool FormModel::PreviewKey(const std::string& key) {
 
 void FormModel::ApplySequence() {
   apply_error_text_.clear();
-  // The page's changes go out as one step at its end (one import into a
-  // running Wine rather than one per key).
-  struct Deferred {
-    registry::RegistryBackend& backend;
-    explicit Deferred(registry::RegistryBackend& b) : backend(b) { backend.DeferFlushes(true); }
-    ~Deferred() { backend.DeferFlushes(false); }
-  };
+  apply_cancelled_ = false;
+  // Values are compared with the registry's files as they are now: a value
+  // another program changed since the page was shown keeps that change
+  // unless the user changed it too.
+  reg_.Backend().Refresh();
+  // The page's changes go out as one step at its end (one save of each hive,
+  // one import into a running Wine, rather than one per key).
   try {
-    Deferred deferred(reg_.Backend());
+    registry::DeferredFlushes deferred(reg_.Backend());
+    registry::IntentScope unchanged(reg_, registry::WriteIntent::Kept);
     ApplyPage(current_page_id_);
   } catch (const registry::ERegistryException& e) {
     apply_error_text_ = std::string(kRegistryWriteError) + e.what();
@@ -250,6 +263,15 @@ void FormModel::ApplySequence() {
     if (apply_error_text_.empty()) apply_error_text_ = std::string(kRegistryWriteError) + e.what();
   }
   PassOnNotice();
+  if (const auto names = reg_.TakeOverwritten(); !names.empty() && OnNotice) {
+    std::string text(kOverwritten);
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + (names[i].empty() ? "(Default)" : names[i]);
+    OnNotice(text + ".");
+  }
+  if (apply_cancelled_ && apply_error_text_.empty()) {
+    LoadPage(current_page_id_);  // the page shows what the registry holds now
+    return;
+  }
   if (!apply_error_text_.empty()) {
     ui::ShowMessageBox(dialogs_, apply_error_text_, ui::MessageKind::Error, ui::MessageButtons::Ok);
   } else {

@@ -11,6 +11,7 @@
 
 #include "app/window_controls.h"
 #include "pages/page.h"
+#include "platform/registry/read_log.h"
 #include "ui/control_registry.h"
 #include "ui/ui_thread_queue.h"
 
@@ -33,6 +34,7 @@ class FormModel : public pages::PageHost {
   ui::UiThreadQueue& UiQueue() override { return ui_queue_; }
   void EnablePageCommands(bool defaults, bool refresh, bool apply) override;
   void SetApplyErrorText(std::string text) override { apply_error_text_ = std::move(text); }
+  void CancelApply() override { apply_cancelled_ = true; }
 
   WindowControls& Window() { return *window_; }
   pages::PageId CurrentPageId() const { return current_page_id_; }
@@ -73,7 +75,9 @@ class FormModel : public pages::PageHost {
   std::function<void()> OnCloseRequest;
   std::function<void()> OnRestoreRequest;
   // A remark from the registry about where changes go (a running Wine takes
-  // them), for the window's status line or the CLI's events; said once.
+  // them), or naming the values an Apply wrote over changes made outside
+  // Veltrix since the page was shown, for the window's status line or the
+  // CLI's events; said once.
   std::function<void(const std::string&)> OnNotice;
 
   // The application-wide handler: an exception escaping an event is shown as
@@ -99,6 +103,10 @@ class FormModel : public pages::PageHost {
   std::map<pages::PageId, std::unique_ptr<pages::Page>> pages_;
   pages::PageId current_page_id_ = 0;
   std::string apply_error_text_;
+  bool apply_cancelled_ = false;
+  // The registry values as the page shown was loaded: Apply tells another
+  // program's changes since from the user's own by it.
+  registry::ReadLog page_log_;
 };
 
 // Builds one object per page id: the page's own class where it has one, a

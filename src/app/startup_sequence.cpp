@@ -221,6 +221,7 @@ void StartupSequence::FormCreate() {
 }
 
 void StartupSequence::RestoreSavedSettings() {
+  registry::ReadLogScope log(form_.Registry(), &settings_log_);
   Guarded(hooks.load_filter_list);
   Guarded([this] {
     auto& reg = form_.Registry();
@@ -228,6 +229,7 @@ void StartupSequence::RestoreSavedSettings() {
     if (reg.OpenKey(registry::ProductKey, true)) {
       registry::UsingOpenKey(reg, [&] { skin_.Set(reg.ValueExists(kSkinFile) ? reg.ReadString(kSkinFile) : ""); });
     }
+    restored_skin_ = skin_.File();
   });
   Guarded([this] { skin_.Restore(); });
   Guarded([this] {
@@ -260,16 +262,22 @@ std::optional<WindowRect> StartupSequence::FormShow() {
 
 void StartupSequence::FormClose() {
   storage_.Activate();
+  // What is stored here is saved in one step by the front end, which says
+  // once if it could not be; settings the user did not change leave what
+  // another program stored meanwhile.
+  auto& reg = form_.Registry();
+  registry::DeferredFlushes deferred(reg.Backend());
+  registry::ReadLogScope log(reg, &settings_log_);
   Guarded(hooks.save_filter_list);
-  Guarded([this] {
-    auto& reg = form_.Registry();
+  Guarded([&] {
     reg.SetRootKey(Root::CurrentUser);
+    const auto intent = skin_.File() == restored_skin_ ? registry::WriteIntent::Kept : registry::WriteIntent::Decided;
+    registry::IntentScope scope(reg, intent);
     if (reg.OpenKey(registry::ProductKey, true)) {
       registry::UsingOpenKey(reg, [&] { reg.WriteString(kSkinFile, skin_.File()); });
     }
   });
-  // The session itself lives as long as the form model; what it holds is made durable now.
-  Guarded([this] { form_.Registry().CloseKey(); });
+  Guarded([&] { reg.CloseKey(); });
 }
 
 bool StartupSequence::FormDestroy(const std::optional<WindowPlacement>& placement) {

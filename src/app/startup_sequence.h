@@ -13,6 +13,7 @@
 #include "app/window_state.h"
 #include "pages/page_table.h"
 #include "platform/platform.h"
+#include "platform/registry/read_log.h"
 #include "prefs/skin_setting.h"
 #include "prefs/window_effects.h"
 #include "routines/routines.h"
@@ -103,8 +104,8 @@ class StartupSequence {
   // and no page.
   std::optional<WindowRect> FormShow();
   // What is saved when the window closes: the storage switches on, then the
-  // filter list, then "SkinFile"; the registry's pending changes are made
-  // durable last, whatever failed before.
+  // filter list, then "SkinFile". The registry's pending changes are made
+  // durable by the front end's last flush, which reports a failure once.
   void FormClose();
   // When the window goes away: the window-state file, while the storage is
   // on. A script passes no placement: the file keeps the window's.
@@ -141,6 +142,10 @@ class StartupSequence {
   std::string windows_dir_;
   std::string system_dir_;
   prefs::SkinSetting skin_;
+  // The stored settings as read at start: what the user did not change gives
+  // way at exit to what another program stored meanwhile.
+  registry::ReadLog settings_log_;
+  std::string restored_skin_;
 };
 
 using routines::StripTrailingBackslashes;

@@ -61,6 +61,7 @@ std::optional<WindowRect> FormStorage::RestoreAtShow() {
     } catch (const std::exception& e) {
       if (on_error_) on_error_(e);
     }
+    if (auto now = properties_.ReadProperty(property)) restored_.insert_or_assign(std::string(property), std::move(*now));
   }
   std::optional<WindowRect> pos;
   if (const auto norm = ini.Get(WindowStateSection, "NormPos")) pos = ParseRect(*norm);
@@ -82,7 +83,14 @@ bool FormStorage::SaveAtDestroy(const std::optional<WindowPlacement>& placement)
     ini.Set(s, "NormPos", FormatRect(placement->normal));
   }
   for (const std::string_view property : StoredPropertyNames) {
-    if (const auto value = properties_.ReadProperty(property)) ini.Set(s, StoredPropertyKey(property), *value);
+    const auto value = properties_.ReadProperty(property);
+    if (!value) continue;
+    const std::string key = StoredPropertyKey(property);
+    // A property the user left as it was restored keeps what the file holds
+    // now: another copy of Veltrix may have stored its own since.
+    const auto restored = restored_.find(property);
+    if (restored != restored_.end() && restored->second == *value && ini.Get(s, key)) continue;
+    ini.Set(s, key, *value);
   }
   std::string text = ini.Serialize();
   if (old && *old == text) return true;

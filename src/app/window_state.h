@@ -6,6 +6,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ class FormStorage {
   ErrorSink on_error_;
   std::string ini_file_;
   bool active_ = true;
+  // The stored properties as the form held them once restored.
+  std::map<std::string, std::string, std::less<>> restored_;
 };
 
 std::string FormatRect(const WindowRect& r);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/final_save.h"
 #include "app/form_model.h"
 #include "app/json_lines.h"
 #include "app/script_runner.h"
@@ -218,21 +219,13 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     } catch (const app::ScriptError& e) {
       status = Fail(2, e.what());
     }
-    // The window's exit steps; then the session's open key is closed (which
-    // saves it) and the session freed; a save that fails is reported below.
+    // The window's exit steps (they leave the saving to the end), then the
+    // session is freed.
     sequence.FormClose();
     sequence.FormDestroy(std::nullopt);
-    try {
-      session.CloseKey();
-    } catch (const std::exception& e) {
-      return Fail(1, std::string("the registry could not be saved: ") + e.what());
-    }
   }
-  try {
-    machine->Registry().Flush();
-  } catch (const std::exception& e) {
-    return Fail(1, std::string("the registry could not be saved: ") + e.what());
-  }
+  // What could not be saved is said once, here.
+  if (const std::string unsaved = app::SaveAtEnd(machine->Registry()); !unsaved.empty()) return Fail(1, unsaved);
   std::fflush(stdout);
   // Everything is saved and the process ends next: taking the hives apart
   // key by key would be a tenth of the run, so the system reclaims them.

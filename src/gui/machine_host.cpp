@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/final_save.h"
 #include "platform/machine/wine_server.h"
 
 namespace veltrix::gui {
@@ -85,13 +86,11 @@ bool MachineHost::EndWindow() {
   menu_.reset();
   app_.reset();  // the exit steps: settings, window state, the session's keys
   ending_ = false;
-  try {
-    current_->machine->Registry().Flush();
-  } catch (const std::exception& e) {
-    if (notice_) notice_(std::string("The registry could not be saved: ") + e.what());
-    return false;
-  }
-  return true;
+  // What could not be saved is said once, here.
+  const std::string unsaved = app::SaveAtEnd(current_->machine->Registry());
+  if (unsaved.empty()) return true;
+  if (notice_) notice_(unsaved);
+  return false;
 }
 
 bool MachineHost::Close() {

@@ -34,6 +34,9 @@ class PageHost {
   virtual void EnablePageCommands(bool defaults, bool refresh, bool apply) = 0;
   // Reports an Apply failure; the Apply sequence shows it instead of success.
   virtual void SetApplyErrorText(std::string text) = 0;
+  // The user chose to write nothing: the Apply sequence shows the page anew
+  // and reports neither success nor failure.
+  virtual void CancelApply() = 0;
 };
 
 class Page : public ui::ControlGroup {

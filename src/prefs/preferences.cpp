@@ -34,14 +34,19 @@ Preferences ReadPreferences(registry::RegistrySession& reg) {
   return prefs;
 }
 
-void WritePreferences(registry::RegistrySession& reg, const Preferences& prefs) {
+void WritePreferences(registry::RegistrySession& reg, const Preferences& prefs, const PreferenceIntents& intents) {
   reg.SetRootKey(registry::Root::CurrentUser);
   if (!reg.OpenKey(registry::ProductKey, true)) return;
   registry::UsingOpenKey(reg, [&] {
-    reg.WriteBool(kMinimizeToTray, prefs.minimize_to_tray);
-    reg.WriteBool(kShowHints, prefs.show_hints);
-    reg.WriteBool(kAlphaBlend, prefs.alpha_blend);
-    reg.WriteBool(kAnimation, prefs.animation);
+    auto flag = [&](std::string_view name, bool on, registry::WriteIntent intent) {
+      registry::IntentScope scope(reg, intent);
+      reg.WriteBool(name, on);
+    };
+    flag(kMinimizeToTray, prefs.minimize_to_tray, intents.minimize_to_tray);
+    flag(kShowHints, prefs.show_hints, intents.show_hints);
+    flag(kAlphaBlend, prefs.alpha_blend, intents.alpha_blend);
+    flag(kAnimation, prefs.animation, intents.animation);
+    registry::IntentScope scope(reg, intents.opacity);
     reg.WriteFloat(kOpacity, prefs.opacity.value_or(OpacityInitial));
   });
 }

@@ -3,6 +3,7 @@
 // effect in the window.
 #include <optional>
 
+#include "platform/registry/registry_types.h"
 #include "prefs/window_effects.h"
 
 namespace veltrix::registry {
@@ -27,8 +28,12 @@ inline constexpr double OpacityInitial = 200;
 // be opened everything reads as missing. Raises ERegistryException for a
 // value of the wrong type.
 Preferences ReadPreferences(registry::RegistrySession& reg);
+// How each preference's write meets another program's change meanwhile.
+struct PreferenceIntents {
+  registry::WriteIntent minimize_to_tray, show_hints, alpha_blend, animation, opacity;
+};
 // Written on Apply; the opacity is written as the spin edit holds it.
-void WritePreferences(registry::RegistrySession& reg, const Preferences& prefs);
+void WritePreferences(registry::RegistrySession& reg, const Preferences& prefs, const PreferenceIntents& intents);
 // Tray, hints, transparency (a missing opacity counts as the initial 200,
 // clamped to 50..250 and rounded), fade-in, in this order.
 void ApplyPreferences(const Preferences& prefs, WindowEffects& effects);

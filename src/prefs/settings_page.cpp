@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "pages/shared/control_writes.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -14,6 +15,9 @@
 #include "ui/dialogs.h"
 
 namespace veltrix::prefs {
+
+using pages::IntentOf;
+
 namespace {
 
 // The Run value that starts the program with Windows.
@@ -109,12 +113,15 @@ void SettingsPage::Apply() {
   } else if (bsCheckBox1.Checked()) {
     const std::array<std::string_view, 1> names = {kRunValue};
     const std::array<std::string, 1> values = {ProgramFile()};
-    registry::WriteRegStrings(reg, kRunKey, true, names, values);
+    registry::WriteRegStrings(reg, kRunKey, true, names, values, std::array{IntentOf({&bsCheckBox1})});
   } else if (reg.OpenKey(kRunKey, true)) {
+    registry::IntentScope intent(reg, IntentOf({&bsCheckBox1}));
     registry::UsingOpenKey(reg, [&] { reg.DeleteValue(kRunValue); });
   }
   ApplyPreferences();
-  WritePreferences(reg, FromControls());
+  WritePreferences(reg, FromControls(),
+                   {IntentOf({&bsCheckBox2}), IntentOf({&bsCheckBox3}), IntentOf({&BlendCheck}), IntentOf({&AnimCheck}),
+                    IntentOf({&ABSpin})});
 }
 
 void SettingsPage::Defaults() {

@@ -40,6 +40,36 @@ Control::Control(ControlGroup& group, std::string name, ControlKind kind, std::s
 
 Control::~Control() { registry_.Remove(*this); }
 
+void Control::MarkShown() {
+  std::vector<bool> checks;
+  if (kind_ == ControlKind::CheckListBox) {
+    for (const auto& item : Rows()) checks.push_back(item.checked);
+  }
+  shown_ = ShownState{checked_, text_, value_, item_index_, std::move(checks)};
+}
+
+bool Control::ChangedSinceShown() const {
+  if (!shown_) return true;
+  if (shown_->checked != checked_ || shown_->text != text_ || shown_->value != value_ ||
+      shown_->item_index != item_index_)
+    return true;
+  if (kind_ != ControlKind::CheckListBox) return false;
+  const auto& rows = Rows();
+  if (rows.size() != shown_->item_checks.size()) return true;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].checked != shown_->item_checks[i]) return true;
+  }
+  return false;
+}
+
+bool Control::ItemCheckChangedSinceShown(int index) const {
+  const auto& rows = Rows();
+  if (!shown_ || index < 0 || static_cast<std::size_t>(index) >= rows.size() ||
+      static_cast<std::size_t>(index) >= shown_->item_checks.size())
+    return true;
+  return rows[static_cast<std::size_t>(index)].checked != shown_->item_checks[static_cast<std::size_t>(index)];
+}
+
 void Control::Notify(Property property) {
   // Copy: an observer may unsubscribe while being called.
   auto observers = observers_;

@@ -214,6 +214,17 @@ class Control {
   std::function<void(int index, std::string& text)> OnEdited;
   std::function<void(int index)> OnItemChecked;
 
+  // ---- What the page showed, to tell the user's changes from it. MarkShown
+  // takes the state now (after a page's Load) as the one shown.
+  void MarkShown();
+  // True when the check mark, text, value, item index or, for a check list,
+  // an item's check mark differs from the state marked shown (true when
+  // nothing was marked). A list view's rows are not compared: pages that
+  // write keys from rows compare the keys themselves.
+  bool ChangedSinceShown() const;
+  // One check-list item's check mark.
+  bool ItemCheckChangedSinceShown(int index) const;
+
   // ---- Observers for views: called after every state change, whoever made it.
   using Observer = std::function<void(Control&, Property)>;
   int Observe(Observer observer);  // returns a token for Unobserve
@@ -248,6 +259,14 @@ class Control {
   std::optional<IconRef> icon_;
   BrowseMode browse_ = BrowseMode::None;
   std::string browse_filter_;
+  struct ShownState {
+    bool checked;
+    std::string text;
+    std::int32_t value;
+    int item_index;
+    std::vector<bool> item_checks;  // check lists only
+  };
+  std::optional<ShownState> shown_;
   std::vector<std::pair<int, Observer>> observers_;
   int next_token_ = 1;
 };

@@ -42,4 +42,8 @@ void ControlRegistry::RunEvent(const std::function<void()>& action) {
   }
 }
 
+void ControlGroup::MarkShown() {
+  for (Control* c : members_) c->MarkShown();
+}
+
 }  // namespace veltrix::ui

@@ -56,6 +56,8 @@ class ControlGroup {
 
   ControlRegistry& Registry() const { return registry_; }
   const std::vector<Control*>& Members() const { return members_; }
+  // Marks every member's state now as the one shown (Control::MarkShown).
+  void MarkShown();
 
  private:
   friend class Control;

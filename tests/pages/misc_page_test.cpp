@@ -207,6 +207,48 @@ TEST_F(MiscPageTest, RefusedWriteKeepsWhatWasWrittenBefore) {
   EXPECT_FALSE(h.Get(Root::LocalMachine, kCdrom, "AutoRun"));  // the rest of the case was skipped
 }
 
+// Another program changes the policies while the page is shown: Apply keeps
+// its changes where the user left the boxes as they were shown, and where
+// the user changed a box too, the user's choice wins and the notice says so.
+TEST_F(MiscPageTest, ApplyKeepsChangesMadeOutsideSinceThePageWasShown) {
+  h.SetDword(Root::CurrentUser, kExplorer, "NoDrives", 1);
+  std::vector<std::string> notices;
+  h.form.OnNotice = [&](const std::string& text) { notices.push_back(text); };
+  Show();
+  h.SetDword(Root::CurrentUser, kExplorer, "NoFileMenu", 1);       // a box left unchecked
+  h.SetDword(Root::CurrentUser, kExplorer, "NoDrives", 0x3ffffff);  // a box the user unchecks
+  h.SetSz(Root::CurrentUser, kDesktop, "MenuShowDelay", "100");
+  h.C("CheckBox16").SetChecked(true);
+  h.C("CheckBox12").SetChecked(false);
+  Apply();
+  EXPECT_EQ(h.LastMessage(), "Changes applied successfully.");
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoFileMenu"), 1u);
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kSystem, "DisableTaskMgr"), 1u);
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoDrives"), 0u);
+  EXPECT_EQ(h.GetSz(Root::CurrentUser, kDesktop, "MenuShowDelay"), "100");
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kNetwork, "NoFileSharing"), 0u) << "untouched boxes are still written";
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0],
+            "These values had been changed outside Veltrix since the page was shown; your changes replaced them: "
+            "NoDrives.");
+
+  // Showing the page again starts afresh: what it shows now is the base.
+  Refresh();
+  EXPECT_TRUE(Checked("CheckBox11"));
+  h.SetDword(Root::CurrentUser, kExplorer, "NoFileMenu", 0);
+  Apply();
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoFileMenu"), 0u);
+  // Defaults is the user's change like any other.
+  Refresh();
+  h.SetDword(Root::CurrentUser, kSystem, "DisableTaskMgr", 5);
+  h.C("BitBtn9").Click();
+  Apply();
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kSystem, "DisableTaskMgr"), 0u);
+  EXPECT_EQ(notices.back(),
+            "These values had been changed outside Veltrix since the page was shown; your changes replaced them: "
+            "DisableTaskMgr.");
+}
+
 TEST_F(MiscPageTest, InitialStateBeforeTheFirstLoad) {
   EXPECT_EQ(h.C("SpinEdit1").Value(), 500);
   EXPECT_EQ(h.C("SpinEdit1").Max(), 5000);

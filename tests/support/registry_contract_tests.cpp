@@ -236,6 +236,50 @@ TEST_P(RegistryContract, WriteRegStringsWritesInOrderOrNothing) {
   EXPECT_FALSE(Reg().KeyExists(Box("\\NotThere")));
 }
 
+// What a page showed is noted as it reads; when another program changed a
+// value since, a write that only keeps what was shown gives way, and the
+// user's own decision replaces it and names it. Values nobody else touched,
+// and the session's own earlier writes, are written as usual.
+TEST_P(RegistryContract, WritesMeetAnotherProgramsChangeByTheirIntent) {
+  auto text = [](const char* t) { return RegValue{ValueType::Sz, registry::EncodeRegString(t)}; };
+  for (const char* name : {"kept", "decided", "same", "untouched", "gone"}) Seed(Box("\\Merge"), name, text("shown"));
+  registry::ReadLog log;
+  Reg().UseReadLog(&log);
+  ASSERT_TRUE(Reg().OpenKey(Box("\\Merge"), false));
+  for (const char* name : {"kept", "decided", "same", "untouched", "gone", "new"}) Reg().ReadValue(name);
+  {
+    auto outside = Backend().Open(Root::CurrentUser, Box("\\Merge").substr(1), registry::Access::Full);
+    ASSERT_TRUE(outside);
+    for (const char* name : {"kept", "decided", "gone"}) ASSERT_TRUE(outside->SetValue(name, text("outside")));
+    ASSERT_TRUE(outside->SetValue("same", text("user")));
+    ASSERT_TRUE(outside->SetValue("new", text("outside")));
+  }
+  {
+    registry::IntentScope kept(Reg(), registry::WriteIntent::Kept);
+    Reg().WriteString("kept", "shown");
+    Reg().WriteString("untouched", "shown again");
+    EXPECT_FALSE(Reg().DeleteValue("gone"));
+    Reg().WriteString("new", "default");
+  }
+  Reg().WriteString("decided", "user");
+  Reg().WriteString("same", "user");
+  EXPECT_EQ(Reg().ReadString("kept"), "outside");
+  EXPECT_EQ(Reg().ReadString("untouched"), "shown again");
+  EXPECT_EQ(Reg().ReadString("gone"), "outside");
+  EXPECT_EQ(Reg().ReadString("new"), "outside");
+  EXPECT_EQ(Reg().ReadString("decided"), "user");
+  EXPECT_EQ(Reg().TakeOverwritten(), std::vector<std::string>{"decided"}) << "'same' already held the user's value";
+  EXPECT_TRUE(Reg().TakeOverwritten().empty()) << "said once";
+  {
+    // The session's own writes are no other program's change.
+    registry::IntentScope kept(Reg(), registry::WriteIntent::Kept);
+    Reg().WriteString("decided", "shown");
+  }
+  EXPECT_EQ(Reg().ReadString("decided"), "shown");
+  Reg().CloseKey();
+  Reg().UseReadLog(nullptr);
+}
+
 TEST_P(RegistryContract, ReadOnlyKeysOpenForReadingOnly) {
   ASSERT_TRUE(Reg().CreateKey(Box("\\Locked\\Inner")));
   Seed(Box("\\Locked"), "v", RegValue{ValueType::Sz, registry::EncodeRegString("kept")});

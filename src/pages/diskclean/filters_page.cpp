@@ -32,9 +32,17 @@ void DiskCleanFiltersPage::Load() {
 
 void DiskCleanFiltersPage::Defaults() { LoadFilterList(Host().Registry(), DListView2, DefaultFiltersKey); }
 
-void DiskCleanFiltersPage::LoadUserFilters() { LoadFilterList(Host().Registry(), DListView2, UserFiltersKey); }
+void DiskCleanFiltersPage::LoadUserFilters() {
+  LoadFilterList(Host().Registry(), DListView2, UserFiltersKey);
+  restored_ = DListView2.Items();
+}
 
-void DiskCleanFiltersPage::SaveUserFilters() { SaveFilterList(Host().Registry(), DListView2, UserFiltersKey); }
+void DiskCleanFiltersPage::SaveUserFilters() {
+  // A list the user did not change since it was restored is not stored: a
+  // list another copy of Veltrix stored meanwhile stays.
+  if (restored_ && DListView2.Items() == *restored_) return;
+  SaveFilterList(Host().Registry(), DListView2, UserFiltersKey);
+}
 
 std::string DiskCleanFiltersPage::EnabledMasks() const {
   std::string masks;

@@ -2,6 +2,9 @@
 // Disk Cleanup's Filters sub-page: the list of file-name masks a scan looks
 // for, with its add, edit and delete commands; "&Defaults" brings back the
 // stored default set.
+#include <optional>
+#include <vector>
+
 #include "pages/page.h"
 #include "ui/control.h"
 
@@ -31,6 +34,9 @@ class DiskCleanFiltersPage : public Page {
   void AddFilter();
   void EditFilter();
   void DeleteFilter();
+
+  // The list as restored at start; nullopt before LoadUserFilters.
+  std::optional<std::vector<ui::ListItem>> restored_;
 };
 
 }  // namespace veltrix::pages

@@ -1,5 +1,6 @@
 #include "pages/shared/flag_list.h"
 
+#include "pages/shared/control_writes.h"
 #include "platform/registry/registry_helpers.h"
 
 namespace veltrix::pages {
@@ -11,7 +12,10 @@ void ReadFlagItems(registry::RegistrySession& reg, std::span<const std::string_v
 
 void WriteFlagItems(registry::RegistrySession& reg, std::span<const std::string_view> names, const ui::Control& list) {
   const auto& items = list.Items();
-  for (std::size_t i = 0; i < names.size(); ++i) reg.WriteBool(names[i], i < items.size() && items[i].checked);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    registry::IntentScope intent(reg, ItemIntentOf(list, static_cast<int>(i)));
+    reg.WriteBool(names[i], i < items.size() && items[i].checked);
+  }
 }
 
 void CheckListBoxKeyDown(ui::Control& list, const std::string& key) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
@@ -56,7 +57,7 @@ void DesktopPage::Load() {
 void DesktopPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  registry::WriteRegStrings(reg, kCurrentVersionKey, true, kWallpaperDir, std::array<std::string, 1>{Edit9.Text()});
+  WriteControlTexts(reg, kCurrentVersionKey, true, kWallpaperDir, {&Edit9});
 
   const std::string path = ledit15.Text();
   platform::Files* files = Host().Platform().files;
@@ -68,7 +69,7 @@ void DesktopPage::Apply() {
 
   reg.SetRootKey(Root::CurrentUser);
   if (reg.OpenKey(kDesktopKey, true)) {
-    reg.WriteBool(kPaintVersion, CheckBox8.Checked());
+    WriteCheck(reg, kPaintVersion, CheckBox8);
     reg.CloseKey();
   }
 }
@@ -80,6 +81,7 @@ bool DesktopPage::SetDesktopWallpaper(const std::string& path, int position) {
                                ? kPositions[static_cast<std::size_t>(position)]
                                : kNoPosition;
   if (reg.OpenKey(kDesktopKey, false)) {
+    registry::IntentScope intent(reg, IntentOf({&RadioGroup2}));
     reg.WriteString(kTile, values.tile);
     if (values.style) reg.WriteString(kStyle, *values.style);
     reg.CloseKey();
@@ -95,6 +97,7 @@ bool DesktopPage::SetDesktopWallpaper(const std::string& path, int position) {
     }
   }
   if (reg.OpenKey(kDesktopKey, false)) {
+    registry::IntentScope intent(reg, IntentOf({&ledit15}));
     reg.WriteString(kWallpaper, path);
     reg.CloseKey();
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
@@ -158,7 +159,7 @@ void DrivesPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(registry::Root::LocalMachine);
   const std::string_view names[] = {""};
-  registry::WriteRegStrings(reg, LabelKey(*letter), true, names, std::array{Ledit14.Text()});
+  WriteControlTexts(reg, LabelKey(*letter), true, names, {&Ledit14});
   ComboBox2Change();
 }
 

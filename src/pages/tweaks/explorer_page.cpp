@@ -84,6 +84,8 @@ void ExplorerPage::Apply() {
     return;
   }
   auto& reg = Host().Registry();
+  // The list is the user's: it is written as it stands.
+  registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   reg.SetRootKey(Root::ClassesRoot);
   if (CheckBox20.Checked()) {
     if (reg.OpenKey(std::string(kFolderCommandKey) + std::string(kCommandKey), true)) {

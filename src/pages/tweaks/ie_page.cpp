@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/flag_list.h"
 #include "pages/shared/trademark_edit.h"
@@ -58,11 +59,11 @@ void InternetExplorerPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::CurrentUser);
   const std::string_view title[] = {kWindowTitle};
-  registry::WriteRegStrings(reg, MainKey(), true, title, std::array{Edit7.Text()});
+  WriteControlTexts(reg, MainKey(), true, title, {&Edit7});
   const std::string_view bitmaps[] = {kSmallBitmap, kBackBitmap};
-  registry::WriteRegStrings(reg, ToolbarKey(), true, bitmaps, std::array{ledit12.Text(), ledit13.Text()});
+  WriteControlTexts(reg, ToolbarKey(), true, bitmaps, {&ledit12, &ledit13});
   const std::string_view download[] = {kDownloadDirectory};
-  registry::WriteRegStrings(reg, kIEKey, false, download, std::array{ledit19.Text()});
+  WriteControlTexts(reg, kIEKey, false, download, {&ledit19});
   if (reg.OpenKey(kRestrictionsKey, true)) {
     WriteFlagItems(reg, IERestrictionNames, IECheckList);
     reg.CloseKey();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/file_messages.h"
 #include "platform/registry/key_paths.h"
@@ -52,8 +53,7 @@ void LogonPage::Load() {
 void LogonPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  registry::WriteRegStrings(reg, WinLogonKey(), true, kNoticeValues,
-                            std::array<std::string, 2>{edit3.Text(), edit4.Text()});
+  WriteControlTexts(reg, WinLogonKey(), true, kNoticeValues, {&edit3, &edit4});
 
   reg.SetRootKey(Root::Users);
   const std::string path = ledit11.Text();
@@ -68,11 +68,12 @@ void LogonPage::Apply() {
   }
   const int position = RadioGroup1.ItemIndex();
   if (position >= 0 && position < static_cast<int>(kPositions.size())) {
+    registry::IntentScope intent(reg, IntentOf({&RadioGroup1}));
     const auto& values = kPositions[static_cast<std::size_t>(position)];
     registry::WriteRegStrings(reg, kDefaultDesktopKey, false, kPositionValues,
                               std::array<std::string, 2>{std::string(values[0]), std::string(values[1])});
   }
-  registry::WriteRegStrings(reg, kDefaultDesktopKey, false, kWallpaper, std::array<std::string, 1>{path});
+  WriteControlTexts(reg, kDefaultDesktopKey, false, kWallpaper, {&ledit11});
 }
 
 void LogonPage::Defaults() {

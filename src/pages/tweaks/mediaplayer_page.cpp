@@ -1,5 +1,6 @@
 #include "pages/tweaks/mediaplayer_page.h"
 
+#include "pages/shared/control_writes.h"
 #include "pages/shared/flag_list.h"
 #include "pages/shared/trademark_edit.h"
 #include "platform/registry/key_paths.h"
@@ -57,18 +58,23 @@ void MediaPlayerPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::CurrentUser);
   const std::string_view title[] = {kTitleBar};
-  registry::WriteRegStrings(reg, kPlayerPolicyKey, true, title, std::array{edit8.Text()});
+  WriteControlTexts(reg, kPlayerPolicyKey, true, title, {&edit8});
   const std::string_view dvd[] = {kEnableDvdUi};
-  registry::WriteRegStrings(reg, SettingsKey(), false, dvd, std::array{std::string(CheckBox35.Checked() ? kYes : kNo)});
+  registry::WriteRegStrings(reg, SettingsKey(), false, dvd, std::array{std::string(CheckBox35.Checked() ? kYes : kNo)},
+                            std::array{IntentOf({&CheckBox35})});
   const std::string skin = SkinFileName(registry::ReadRegString(reg, SkinsKey(), kCurrentSkin));
   if (reg.OpenKey(kPlayerPolicyKey, true)) {
     WriteFlagItems(reg, MPRestrictionNames, MPCheckList);
-    if (MPCheckList.Items()[kLockSkinItem].checked) reg.WriteString(kDefaultSkin, skin);
+    if (MPCheckList.Items()[kLockSkinItem].checked) {
+      registry::IntentScope intent(reg, ItemIntentOf(MPCheckList, kLockSkinItem));
+      reg.WriteString(kDefaultSkin, skin);
+    }
     reg.CloseKey();
   }
   reg.SetRootKey(Root::LocalMachine);
   const std::string_view upgrade[] = {kAskMeAgain};
-  registry::WriteRegStrings(reg, UpgradeKey(), true, upgrade, std::array{std::string(CheckBox36.Checked() ? kNo : kYes)});
+  registry::WriteRegStrings(reg, UpgradeKey(), true, upgrade, std::array{std::string(CheckBox36.Checked() ? kNo : kYes)},
+                            std::array{IntentOf({&CheckBox36})});
 }
 
 void MediaPlayerPage::Defaults() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "pages/shared/control_writes.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -80,21 +81,24 @@ void MiscPage::Apply() {
   for (std::string_view subkey : kPolicySubkeys) {
     if (!reg.OpenKey(PolicyKey(subkey), true)) continue;
     for (const auto& flag : kPolicyFlags) {
-      if (flag.subkey == subkey) reg.WriteBool(flag.value, (this->*flag.box).Checked());
+      if (flag.subkey == subkey) WriteCheck(reg, flag.value, this->*flag.box);
     }
     reg.CloseKey();
   }
   if (reg.OpenKey(kDesktopKey, false)) {
+    registry::IntentScope intent(reg, IntentOf({&SpinEdit1}));
     reg.WriteString(kMenuShowDelay, std::to_string(SpinEdit1.Value()));
     reg.CloseKey();
   }
 
   reg.SetRootKey(Root::LocalMachine);
   if (reg.OpenKey(kCdromKey, true)) {
+    registry::IntentScope intent(reg, IntentOf({&CheckBox4}));
     reg.WriteBool(kAutoRun, !CheckBox4.Checked());
     reg.CloseKey();
   }
   if (reg.OpenKey(WinLogonKey(), true)) {
+    registry::IntentScope intent(reg, IntentOf({&CheckBox5}));
     reg.WriteString(kShutdownWithoutLogon, CheckBox5.Checked() ? "1" : "0");
     reg.CloseKey();
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/control_writes.h"
 #include "pages/shared/icon_preview.h"
 #include "pages/shared/trademark_edit.h"
 #include "platform/platform.h"
@@ -113,10 +114,10 @@ void StartMenuPage::Load() {
 void StartMenuPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::ClassesRoot);
-  const std::array<std::string, 2> caption = {LEdit1.Text(), LEdit2.Text()};
-  registry::WriteRegStrings(reg, ClassPath(), true, kCaptionValues, caption);
+  WriteControlTexts(reg, ClassPath(), true, kCaptionValues, {&LEdit1, &LEdit2});
   const std::array<std::string, 1> icon = {Ledit5.Text() + "," + std::to_string(SpinEdit2.Value())};
-  registry::WriteRegStrings(reg, ClassPath(kDefaultIcon), true, kDefaultValueOnly, icon);
+  const std::array<registry::WriteIntent, 1> icon_intent = {IntentOf({&Ledit5, &SpinEdit2})};
+  registry::WriteRegStrings(reg, ClassPath(kDefaultIcon), true, kDefaultValueOnly, icon, icon_intent);
   if (reg.OpenKey(ClassPath(kInProcServer), true)) {
     reg.WriteExpandString(kDefaultValue, kServerFile);
     reg.WriteString(kThreadingModel, kApartment);
@@ -126,7 +127,9 @@ void StartMenuPage::Apply() {
   registry::WriteRegStrings(reg, ClassPath(kInstance), true, kClassIdValue, instance);
   const std::array<std::string, 4> bag = {std::string(kPropertyBagClass), std::string(kShellExecute), LEdit3.Text(),
                                           LEdit4.Text()};
-  registry::WriteRegStrings(reg, ClassPath(kPropertyBag), true, kPropertyBagValues, bag);
+  const std::array<registry::WriteIntent, 4> bag_intents = {reg.Intent(), reg.Intent(), IntentOf({&LEdit3}),
+                                                            IntentOf({&LEdit4})};
+  registry::WriteRegStrings(reg, ClassPath(kPropertyBag), true, kPropertyBagValues, bag, bag_intents);
   if (reg.OpenKey(ClassPath(), true)) {
     // Relative to the class key: a key that cannot be made raises "Failed to create key".
     reg.CreateKey(kShellex);
@@ -144,8 +147,8 @@ void StartMenuPage::Apply() {
 
   reg.SetRootKey(Root::CurrentUser);
   if (reg.OpenKey(ExplorerPolicies(), true)) {
-    reg.WriteBool(kNoRun, CheckBox6.Checked());
-    reg.WriteBool(kNoClose, CheckBox7.Checked());
+    WriteCheck(reg, kNoRun, CheckBox6);
+    WriteCheck(reg, kNoClose, CheckBox7);
     reg.CloseKey();
   }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/file_messages.h"
 #include "pages/shared/trademark_edit.h"
@@ -104,8 +105,7 @@ void SystemPage::LoadOemInfo() {
 void SystemPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  registry::WriteRegStrings(reg, kCurrentVersionKey, false, kOwnerValues,
-                            std::array<std::string, 2>{Ledit20.Text(), Ledit21.Text()});
+  WriteControlTexts(reg, kCurrentVersionKey, false, kOwnerValues, {&Ledit20, &Ledit21});
   ApplyLogo();
   ApplyOemInfo();
 }

@@ -119,6 +119,8 @@ void AppPathsPage::Apply() {
     }
   }
   auto& reg = Host().Registry();
+  // The list is the user's: it is written as it stands.
+  registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   reg.SetRootKey(Root::LocalMachine);
   if (!reg.OpenKey(AppPathsKey(), true)) return;
   registry::UsingOpenKey(reg, [&] {

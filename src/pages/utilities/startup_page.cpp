@@ -77,6 +77,8 @@ void StartupPage::Load() {
 
 void StartupPage::Apply() {
   auto& reg = Host().Registry();
+  // The list is the user's: it is written as it stands.
+  registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   const auto& locations = StartupLocations();
   // Write the list first: a write that fails leaves every old value in place.
   std::set<ValueId, ValueIdLess> listed;

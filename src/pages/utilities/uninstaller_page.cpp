@@ -249,6 +249,8 @@ void UninstallerPage::Apply() {
   }
   const auto entry = static_cast<std::size_t>(selected);
   auto& reg = Host().Registry();
+  // The list is the user's: it is written as it stands.
+  registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   reg.SetRootKey(RootOf(entry));
   if (!reg.OpenKey(EntryKey(key_names_[entry]), true)) return;
   registry::UsingOpenKey(reg, [&] {

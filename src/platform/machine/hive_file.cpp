@@ -513,8 +513,9 @@ std::unique_ptr<HiveFile> HiveFile::CreateNew(const std::filesystem::path& path,
 }
 
 void HiveFile::ParseError(std::size_t line, std::string_view reason) {
-  throw ERegistryException("Registry file " + path_.string() + ", line " + std::to_string(line) + ": " +
-                           std::string(reason) + " (the file is left as it is)");
+  throw HiveFormatError("Registry file " + path_.string() + ", line " + std::to_string(line) + ": " +
+                        std::string(reason) +
+                        (written_ ? " (Veltrix writes nothing more to the file)" : " (the file is left as it is)"));
 }
 
 namespace {
@@ -1159,7 +1160,7 @@ std::string HiveFile::Serialize() {
 
 void HiveFile::Save() {
   if (!dirty_) return;
-  if (broken_) throw ERegistryException(*broken_);
+  if (broken_) throw HiveFormatError(*broken_);
   if (IdentityOf(path_) != identity_) {
     throw ERegistryException("The registry file " + path_.string() +
                              " was changed on disk since Veltrix read it, so Veltrix did not overwrite it. "
@@ -1177,6 +1178,7 @@ void HiveFile::Save() {
     }
   });
   dirty_ = false;
+  written_ = true;
 }
 
 }  // namespace veltrix::machine

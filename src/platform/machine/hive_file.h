@@ -24,6 +24,13 @@ int CompareHiveNames(std::string_view a, std::string_view b);
 // Now as a FILETIME (100 ns ticks since 1601), the unit of `#time=`.
 std::uint64_t FileTimeNow();
 
+// A hive file that is not what Wine writes: the message names the file and
+// the line, and the file is not overwritten.
+class HiveFormatError : public registry::ERegistryException {
+ public:
+  using registry::ERegistryException::ERegistryException;
+};
+
 class HiveFile {
  public:
   // How much of the tree loading builds: `Deferred` leaves the subtrees
@@ -66,6 +73,14 @@ class HiveFile {
   bool DeleteValue(HiveKey& key, std::string_view name);
   // The target of a link key ("\Registry\Machine\…"); nullopt when none.
   std::optional<std::string> LinkTarget(HiveKey& key);
+
+  // The reason the file must not be written (a line that could not be read),
+  // once one was found.
+  const std::optional<std::string>& Broken() const { return broken_; }
+  // Whether this program wrote the file before, in this run: then a fault
+  // found later cannot say the file was left as it is.
+  bool WrittenBefore() const { return written_; }
+  void MarkWrittenBefore() { written_ = true; }
 
   // True when something must be saved.
   bool Dirty() const { return dirty_; }
@@ -122,6 +137,7 @@ class HiveFile {
   std::optional<DiskIdentity> identity_;  // of the file as read or last saved
   std::optional<std::string> broken_;     // the parse error that forbids saving
   bool dirty_ = false;
+  bool written_ = false;
   // Keys read (one listed twice may count twice) and added, bounded so that
   // a saved hive is one that loads again.
   std::size_t keys_ = 0;

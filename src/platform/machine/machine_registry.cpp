@@ -77,23 +77,28 @@ class MachineKey : public BackendKey {
     if (!v) return std::nullopt;
     return v->value;
   }
-  bool SetValue(std::string_view name, const RegValue& value) override {
+  bool Store(std::string_view name, const RegValue& value, registry::WriteIntent intent) override {
     HiveKey* key = Node();
     if (!key || !writable_) return false;
     // The same type and data again changes nothing: the key keeps its time
     // and the hive stays clean, so a run that changes nothing writes nothing.
-    if (const HiveValue* old = hive_->file->FindValue(*key, name); old && old->value == value) return true;
+    const HiveValue* old = Find(*key, name);
+    if (old && old->value == value) return true;
     if (!key->is_volatile) owner_.RefuseWhenWineBlocks();
+    std::optional<RegValue> before;
+    if (old) before = old->value;
     hive_->file->SetValue(*key, name, value);
-    if (!key->is_volatile) hive_->journal.Record({HiveOp::kSetValue, path_, std::string(name), value});
+    if (!key->is_volatile) hive_->journal.Record({HiveOp::kSetValue, path_, std::string(name), value, intent, before});
     return true;
   }
-  bool DeleteValue(std::string_view name) override {
+  bool Remove(std::string_view name, registry::WriteIntent intent) override {
     HiveKey* key = Node();
     if (!key || !writable_) return false;
     if (!key->is_volatile && owner_.WineBlocks()) return false;
+    std::optional<RegValue> before;
+    if (const HiveValue* old = Find(*key, name)) before = old->value;
     if (!hive_->file->DeleteValue(*key, name)) return false;
-    if (!key->is_volatile) hive_->journal.Record({HiveOp::kDeleteValue, path_, std::string(name), {}});
+    if (!key->is_volatile) hive_->journal.Record({HiveOp::kDeleteValue, path_, std::string(name), {}, intent, before});
     return true;
   }
   bool HasSubKeys() override {
@@ -103,6 +108,16 @@ class MachineKey : public BackendKey {
   }
 
  private:
+  // The value before a write; a key whose lines cannot be read loses the
+  // write, which the run reports at its end.
+  const HiveValue* Find(HiveKey& key, std::string_view name) {
+    try {
+      return hive_->file->FindValue(key, name);
+    } catch (const HiveFormatError&) {
+      MachineRegistry::LoseChanges(*hive_);
+      throw;
+    }
+  }
   // The key now: after the hive was read anew it is found again by its path;
   // nullptr once it is gone.
   HiveKey* Node() {
@@ -330,6 +345,7 @@ void MachineRegistry::FlushAll() {
 }
 
 void MachineRegistry::Flush() {
+  if (defer_flushes_) return;  // writes are refused one by one while Wine blocks them
   bool any = false;
   for (const auto& h : hives_) any = any || h.file->Dirty();
   if (!any) return;
@@ -352,7 +368,7 @@ void MachineRegistry::Flush() {
 void MachineRegistry::HandToWine() {
   const auto wine = FindRunningWine(prefix_);
   if (!wine) RefuseWhenWineBlocks();
-  if (!wine || defer_flushes_) return;
+  if (!wine) return;
   std::vector<PatchPart> parts;
   for (int i = 0; i < kHiveCount; ++i) {
     if (!hives_[i].journal.Empty()) parts.push_back({kHiveFiles[i].root, &hives_[i].journal.Ops()});
@@ -394,11 +410,43 @@ void MachineRegistry::NoteWineRuns(bool runs) {
 
 std::string MachineRegistry::TakeNotice() { return std::exchange(notice_, std::string()); }
 
+void MachineRegistry::NoteRefusal(Hive& hive) {
+  if (!hive.refused && hive.file->Broken()) hive.refused = *hive.file->Broken();
+}
+
+void MachineRegistry::LoseChanges(Hive& hive) {
+  NoteRefusal(hive);
+  hive.unsaved = true;
+  hive.journal.Clear();
+  hive.file->MarkTaken();  // the flush that found it says so; later ones need not
+}
+
 void MachineRegistry::SaveHive(Hive& hive) {
   if (!hive.file->Dirty()) return;
-  if (hive.file->ChangedOnDisk()) Reload(hive);
-  hive.file->Save();
+  NoteRefusal(hive);
+  if (hive.refused) {
+    LoseChanges(hive);
+    throw ERegistryException(*hive.refused);
+  }
+  try {
+    if (hive.file->ChangedOnDisk()) Reload(hive);
+    hive.file->Save();
+  } catch (const HiveFormatError& e) {
+    // A file that cannot be read (or merged into) is reported once and then
+    // left alone for the rest of the run, whatever happens to it later.
+    hive.refused = e.what();
+    LoseChanges(hive);
+    throw;
+  }
   hive.journal.Clear();
+}
+
+std::vector<std::string> MachineRegistry::UnsavedFiles() const {
+  std::vector<std::string> lines;
+  for (const auto& h : hives_) {
+    if (h.unsaved && h.refused) lines.push_back(*h.refused + "; the changes of this run to it were not saved");
+  }
+  return lines;
 }
 
 void MachineRegistry::Refresh() {
@@ -415,11 +463,13 @@ void MachineRegistry::Refresh() {
 }
 
 void MachineRegistry::Reload(Hive& hive) {
+  NoteRefusal(hive);
   const std::filesystem::path path = hive.file->Path();
   std::error_code ec;
   std::unique_ptr<HiveFile> fresh = std::filesystem::exists(path, ec) ? HiveFile::Load(path)
                                                                       : HiveFile::CreateNew(path, hive.file->RelativeTo());
-  hive.journal.Replay(*fresh);
+  if (hive.file->WrittenBefore()) fresh->MarkWrittenBefore();
+  hive.journal.Replay(*fresh, overwritten_);
   hive.file = std::move(fresh);
   ++hive.generation;
   hive.writable = CanReplace(path);

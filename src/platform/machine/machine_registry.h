@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/hive_file.h"
@@ -34,12 +35,16 @@ class MachineRegistry : public registry::RegistryBackend {
   // anew and this session's changes are replayed on it before it is saved.
   // While Wine runs on the prefix, no hive file is written: the changes go
   // to that Wine, which saves them itself (see wine_import.h); without a
-  // Wine that can take them they are refused.
+  // Wine that can take them they are refused. While flushes are deferred,
+  // nothing is saved. A hive with a fault reported in its file is never
+  // written again in this run: its changes are reported as not saved.
   void Flush() override;
   // Reads anew every hive that changed on disk, keeping unsaved changes.
   void Refresh() override;
   void DeferFlushes(bool on) override { defer_flushes_ = on; }
   std::string TakeNotice() override;
+  std::vector<std::string> TakeOverwritten() override { return std::exchange(overwritten_, {}); }
+  std::vector<std::string> UnsavedFiles() const override;
   // Writes all three hives, changed or not: a new machine gets every file.
   void FlushAll();
 
@@ -54,6 +59,11 @@ class MachineRegistry : public registry::RegistryBackend {
     bool writable = false;
     HiveJournal journal;      // changes not yet saved
     unsigned generation = 0;  // counts re-reads: open keys find their node again
+    // Why the file is no longer written in this run, once a fault in it was
+    // reported; it stays so when the file is read again. `unsaved`: changes
+    // of this run to it were lost so.
+    std::optional<std::string> refused;
+    bool unsaved = false;
   };
   // A key path resolved to a hive; `users_root` is HKEY_USERS itself.
   struct Mapped {
@@ -97,6 +107,11 @@ class MachineRegistry : public registry::RegistryBackend {
   void Reload(Hive& hive);
   // Saves one hive under the prefix's lock, merging first when needed.
   void SaveHive(Hive& hive);
+  // A fault found in the hive's file means it is not written again.
+  static void NoteRefusal(Hive& hive);
+  // A change of this run to a refused hive: it is kept in memory only, and
+  // reported as not saved at the end.
+  static void LoseChanges(Hive& hive);
 
   std::filesystem::path prefix_;
   std::string user_sid_;
@@ -105,6 +120,7 @@ class MachineRegistry : public registry::RegistryBackend {
   bool defer_flushes_ = false;
   bool wine_noted_ = false;
   std::string notice_;
+  std::vector<std::string> overwritten_;
   friend class MachineKey;
 };
 

@@ -63,7 +63,8 @@ class MemoryKey : public BackendKey {
     if (!v) return std::nullopt;
     return v->second;
   }
-  bool SetValue(std::string_view name, const RegValue& value) override {
+  // Nothing is saved later, so nothing is merged: the intent is the session's.
+  bool Store(std::string_view name, const RegValue& value, registry::WriteIntent /*intent*/) override {
     auto* n = Node();
     if (!n || !writable_ || owner_.IsRefused(root_, path_)) return false;
     if (auto* v = n->FindValue(name)) {
@@ -73,7 +74,7 @@ class MemoryKey : public BackendKey {
     }
     return true;
   }
-  bool DeleteValue(std::string_view name) override {
+  bool Remove(std::string_view name, registry::WriteIntent /*intent*/) override {
     auto* n = Node();
     if (!n || !writable_) return false;
     auto it = std::find_if(n->values.begin(), n->values.end(), [&](auto& v) { return SameName(v.first, name); });

@@ -27,9 +27,17 @@ class BackendKey {
   virtual std::optional<RegValue> QueryValue(std::string_view name) = 0;
   // False when the registry refuses the write. May throw ERegistryException
   // when the refusal has a reason the user must read (e.g. Wine is running).
-  virtual bool SetValue(std::string_view name, const RegValue& value) = 0;
-  virtual bool DeleteValue(std::string_view name) = 0;
+  // A back-end that saves later merges by `intent` with what another program
+  // saved meanwhile.
+  bool SetValue(std::string_view name, const RegValue& value, WriteIntent intent = WriteIntent::Decided) {
+    return Store(name, value, intent);
+  }
+  bool DeleteValue(std::string_view name, WriteIntent intent = WriteIntent::Decided) { return Remove(name, intent); }
   virtual bool HasSubKeys() = 0;
+
+ protected:
+  virtual bool Store(std::string_view name, const RegValue& value, WriteIntent intent) = 0;
+  virtual bool Remove(std::string_view name, WriteIntent intent) = 0;
 };
 
 class RegistryBackend {
@@ -51,11 +59,31 @@ class RegistryBackend {
   // before it shows values); changes not yet saved are kept. Never throws.
   virtual void Refresh() {}
   // While on, Flush may gather changes and make them durable together at the
-  // first Flush after it is switched off (an Apply as one step: handing
-  // changes to another program costs a process start each time).
+  // first Flush after it is switched off (an Apply as one step: each save
+  // rewrites a whole hive, and handing changes to another program costs a
+  // process start each time).
   virtual void DeferFlushes(bool /*on*/) {}
   // A remark for the user about where the changes go, once; empty when none.
   virtual std::string TakeNotice() { return {}; }
+  // The names of values written as the user decided over a change another
+  // program saved after they were read (found when merging at a save), once.
+  virtual std::vector<std::string> TakeOverwritten() { return {}; }
+  // For the end of a run, after the last Flush: one line for each file this
+  // run changed (or tried to) but left as it was because of a fault in it.
+  virtual std::vector<std::string> UnsavedFiles() const { return {}; }
+};
+
+// Flushes deferred for a scope (RegistryBackend::DeferFlushes); the caller
+// flushes after it.
+class DeferredFlushes {
+ public:
+  explicit DeferredFlushes(RegistryBackend& backend) : backend_(backend) { backend_.DeferFlushes(true); }
+  ~DeferredFlushes() { backend_.DeferFlushes(false); }
+  DeferredFlushes(const DeferredFlushes&) = delete;
+  DeferredFlushes& operator=(const DeferredFlushes&) = delete;
+
+ private:
+  RegistryBackend& backend_;
 };
 
 }  // namespace veltrix::registry

@@ -42,9 +42,13 @@ void WriteCommandString(RegistrySession& reg, std::string_view name, std::string
 }
 
 void WriteRegStrings(RegistrySession& reg, std::string_view path, bool can_create,
-                     std::span<const std::string_view> names, std::span<const std::string> values) {
+                     std::span<const std::string_view> names, std::span<const std::string> values,
+                     std::span<const WriteIntent> intents) {
   if (!reg.OpenKey(path, can_create)) return;
-  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) reg.WriteString(names[i], values[i]);
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    IntentScope intent(reg, i < intents.size() ? intents[i] : reg.Intent());
+    reg.WriteString(names[i], values[i]);
+  }
   reg.CloseKey();
 }
 

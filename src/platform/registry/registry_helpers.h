@@ -36,8 +36,10 @@ void UsingOpenKey(RegistrySession& reg, F&& body) {
   reg.CloseKey();
 }
 // Writes names[i] = values[i] in order into one key; writes nothing and
-// reports nothing when the key does not open.
+// reports nothing when the key does not open. intents[i], where given, is
+// the intent of values[i]; the others are written with the session's.
 void WriteRegStrings(RegistrySession& reg, std::string_view path, bool can_create,
-                     std::span<const std::string_view> names, std::span<const std::string> values);
+                     std::span<const std::string_view> names, std::span<const std::string> values,
+                     std::span<const WriteIntent> intents = {});
 
 }  // namespace veltrix::registry

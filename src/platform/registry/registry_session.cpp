@@ -91,6 +91,7 @@ bool RegistrySession::DeleteKey(std::string_view path) {
   std::string full = Resolve(path);
   if (full.empty()) return false;  // a root is never deleted
   bool deleted = DeleteTree(full);
+  if (log_) log_->ForgetKey(root_, full);
   try {
     backend_.Flush();
   } catch (const ERegistryException&) {
@@ -111,17 +112,48 @@ void RegistrySession::GetValueNames(std::vector<std::string>& list) {
   if (key_) list = key_->ValueNames();
 }
 
-bool RegistrySession::ValueExists(std::string_view name) { return key_ && key_->QueryValue(name).has_value(); }
+bool RegistrySession::ValueExists(std::string_view name) { return ReadValue(name).has_value(); }
 
-bool RegistrySession::DeleteValue(std::string_view name) { return key_ && key_->DeleteValue(name); }
+bool RegistrySession::DeleteValue(std::string_view name) {
+  if (!key_ || YieldsToOutside(name, std::nullopt) || !key_->DeleteValue(name, intent_)) return false;
+  if (log_) log_->NoteWrite(root_, current_path_, name, std::nullopt);
+  return true;
+}
 
 std::optional<RegValue> RegistrySession::ReadValue(std::string_view name) {
   if (!key_) return std::nullopt;
-  return key_->QueryValue(name);
+  std::optional<RegValue> value = key_->QueryValue(name);
+  if (log_) log_->NoteRead(root_, current_path_, name, value);
+  return value;
 }
 
 void RegistrySession::WriteValue(std::string_view name, const RegValue& value) {
-  if (!key_ || !key_->SetValue(name, value)) Fail("Failed to set data for ", name);
+  if (!key_) Fail("Failed to set data for ", name);
+  if (YieldsToOutside(name, value)) return;
+  if (!key_->SetValue(name, value, intent_)) Fail("Failed to set data for ", name);
+  if (log_) log_->NoteWrite(root_, current_path_, name, value);
+}
+
+bool RegistrySession::YieldsToOutside(std::string_view name, const std::optional<RegValue>& value) {
+  const std::optional<RegValue>* seen = log_ ? log_->Find(root_, current_path_, name) : nullptr;
+  if (!seen) return false;
+  const std::optional<RegValue> now = key_->QueryValue(name);
+  if (now == *seen) return false;
+  if (intent_ == WriteIntent::Kept) return true;
+  if (now != value) NoteOverwritten(name);
+  return false;
+}
+
+void RegistrySession::NoteOverwritten(std::string_view name) {
+  for (const auto& n : overwritten_) {
+    if (SameName(n, name)) return;
+  }
+  overwritten_.emplace_back(name);
+}
+
+std::vector<std::string> RegistrySession::TakeOverwritten() {
+  for (const auto& name : backend_.TakeOverwritten()) NoteOverwritten(name);
+  return std::exchange(overwritten_, {});
 }
 
 std::string RegistrySession::ReadString(std::string_view name) {

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/registry/read_log.h"
 #include "platform/registry/registry_backend.h"
 
 namespace veltrix::registry {
@@ -48,6 +50,19 @@ class RegistrySession {
   std::optional<RegValue> ReadValue(std::string_view name);
   void WriteValue(std::string_view name, const RegValue& value);
 
+  // Reads are noted in `log` (the values a page shows, the settings read at
+  // start), and a write first compares the value with what the log noted:
+  // a Kept write gives way to a change made outside meanwhile, a Decided one
+  // replaces it and names the value in TakeOverwritten. nullptr: no log.
+  // Returns the log used before.
+  ReadLog* UseReadLog(ReadLog* log) { return std::exchange(log_, log); }
+  WriteIntent Intent() const { return intent_; }
+  void SetWriteIntent(WriteIntent intent) { intent_ = intent; }
+  // The names of values the user's changes replaced although another program
+  // had changed them since they were read (here or when the back-end merged
+  // at a save); each once, and the list starts anew.
+  std::vector<std::string> TakeOverwritten();
+
   bool HasOpenKey() const { return key_ != nullptr; }
   // Path of the open key from its root, without leading backslash.
   const std::string& CurrentPath() const { return current_path_; }
@@ -58,11 +73,45 @@ class RegistrySession {
   std::string Resolve(std::string_view path) const;
   bool DeleteTree(const std::string& path);
   void Close();
+  // True when a write of `value` (nullopt: a delete) gives way to a change
+  // made outside since the log noted the value; notes a Decided write that
+  // replaces such a change.
+  bool YieldsToOutside(std::string_view name, const std::optional<RegValue>& value);
+  void NoteOverwritten(std::string_view name);
 
   RegistryBackend& backend_;
   Root root_ = Root::CurrentUser;
   std::unique_ptr<BackendKey> key_;
   std::string current_path_;
+  ReadLog* log_ = nullptr;
+  WriteIntent intent_ = WriteIntent::Decided;
+  std::vector<std::string> overwritten_;
+};
+
+// The write intent for a scope; the one before comes back at its end.
+class IntentScope {
+ public:
+  IntentScope(RegistrySession& reg, WriteIntent intent) : reg_(reg), before_(reg.Intent()) { reg.SetWriteIntent(intent); }
+  ~IntentScope() { reg_.SetWriteIntent(before_); }
+  IntentScope(const IntentScope&) = delete;
+  IntentScope& operator=(const IntentScope&) = delete;
+
+ private:
+  RegistrySession& reg_;
+  WriteIntent before_;
+};
+
+// The read log for a scope; the one before comes back at its end.
+class ReadLogScope {
+ public:
+  ReadLogScope(RegistrySession& reg, ReadLog* log) : reg_(reg), before_(reg.UseReadLog(log)) {}
+  ~ReadLogScope() { reg_.UseReadLog(before_); }
+  ReadLogScope(const ReadLogScope&) = delete;
+  ReadLogScope& operator=(const ReadLogScope&) = delete;
+
+ private:
+  RegistrySession& reg_;
+  ReadLog* before_;
 };
 
 }  // namespace veltrix::registry

@@ -36,6 +36,12 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
+// How a write meets a change another program made to the value since this
+// program read it. A user's decision (Decided) is written anyway, and the
+// value is reported as overwritten; a value written back as it was shown
+// (Kept: its control was not changed) leaves the other program's change.
+enum class WriteIntent : std::uint8_t { Decided, Kept };
+
 // Raised for refused writes, read type mismatches and saves that cannot be done.
 class ERegistryException : public std::runtime_error {
  public:

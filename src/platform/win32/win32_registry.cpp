@@ -90,12 +90,16 @@ class Win32Key : public registry::BackendKey {
     }
   }
 
-  bool SetValue(std::string_view name, const RegValue& value) override {
+  // The registry is live: a write lands at once, and the session has already
+  // compared the value with what was read.
+  bool Store(std::string_view name, const RegValue& value, registry::WriteIntent /*intent*/) override {
     return RegSetValueExW(key_, Wide(name).c_str(), 0, value.type, value.data.data(),
                           static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
   }
 
-  bool DeleteValue(std::string_view name) override { return RegDeleteValueW(key_, Wide(name).c_str()) == ERROR_SUCCESS; }
+  bool Remove(std::string_view name, registry::WriteIntent /*intent*/) override {
+    return RegDeleteValueW(key_, Wide(name).c_str()) == ERROR_SUCCESS;
+  }
 
   bool HasSubKeys() override {
     DWORD count = 0;

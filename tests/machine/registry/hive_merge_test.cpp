@@ -13,6 +13,7 @@
 #include "machine/registry/machine_test_support.h"
 #include "platform/machine/hive_file.h"
 #include "platform/machine/machine_registry.h"
+#include "platform/registry/registry_backend.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 
@@ -79,6 +80,37 @@ TEST_F(HiveMergeTest, SavingAfterAnotherProgramSavedKeepsBothAndOursWins) {
   EXPECT_EQ(Read(*fresh, "\\Software\\Shared\\Doomed\\Leaf", "mine"), "kept");
   EXPECT_EQ(Read(*fresh, "\\Software\\Shared\\Doomed\\Leaf", "l"), "");
   EXPECT_EQ(Read(*fresh, "\\Software\\Shared\\Doomed", "d"), "");
+}
+
+// The other program saves between our write and our save: the merge at the
+// save keeps its change where we only wrote back what we had read, and our
+// decision where we made one, naming that value.
+TEST_F(HiveMergeTest, AtTheSaveTheUsersDecisionsWinAndWhatWasOnlyShownGivesWay) {
+  for (const char* name : {"kept", "decided", "deleted"}) Write(*theirs_, "\\Software\\Intent", name, "shown");
+  ours_->Refresh();
+  Write(*theirs_, "\\Software\\Intent", "kept", "theirs");
+  Write(*theirs_, "\\Software\\Intent", "decided", "theirs");
+  Write(*theirs_, "\\Software\\Intent", "deleted", "theirs");
+  {
+    RegistrySession s(*ours_);
+    registry::DeferredFlushes one_save(*ours_);
+    ASSERT_TRUE(s.OpenKey("\\Software\\Intent", false));
+    {
+      registry::IntentScope kept(s, registry::WriteIntent::Kept);
+      s.WriteString("kept", "ours");
+      s.WriteString("new", "ours");  // missing then, missing in their file: it lands
+      EXPECT_TRUE(s.DeleteValue("deleted"));
+    }
+    s.WriteString("decided", "ours");
+    s.CloseKey();
+  }
+  ours_->Flush();
+  EXPECT_EQ(ours_->TakeOverwritten(), std::vector<std::string>{"decided"});
+  auto fresh = MachineRegistry::Open(prefix_);
+  EXPECT_EQ(Read(*fresh, "\\Software\\Intent", "kept"), "theirs");
+  EXPECT_EQ(Read(*fresh, "\\Software\\Intent", "deleted"), "theirs");
+  EXPECT_EQ(Read(*fresh, "\\Software\\Intent", "new"), "ours");
+  EXPECT_EQ(Read(*fresh, "\\Software\\Intent", "decided"), "ours");
 }
 
 TEST_F(HiveMergeTest, DeletionsReplayOnlyWhereNothingNewWouldBeLost) {
