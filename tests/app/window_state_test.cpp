@@ -84,5 +84,26 @@ TEST(FormStorage, MissingFileRestoresNothing) {
   EXPECT_TRUE(props.written.empty());
 }
 
+// Another copy of Veltrix stores its window state while this one runs: what
+// the user here left as it was restored keeps the other copy's value, what
+// the user changed here is stored.
+TEST(FormStorage, PropertiesLeftAsRestoredKeepWhatAnotherCopyStoredMeanwhile) {
+  MemoryFiles files;
+  files.files[kIni] = "[Setting]\npc1_ActivePage=TabSheet1\nledit6_Text=C:\\a.ico\n";
+  MapProperties props;
+  FormStorage storage(files, props, nullptr);
+  storage.SetIniFileName(kIni);
+  storage.RestoreAtShow();
+  files.files[kIni] = "[Setting]\npc1_ActivePage=TabSheet7\nledit6_Text=C:\\other.ico\n";
+  props.values["ledit6.Text"] = "C:\\mine.ico";
+  props.values["Alwaysontop1.Checked"] = "True";
+  storage.Activate();
+  ASSERT_TRUE(storage.SaveAtDestroy(std::nullopt));
+  const IniFile ini = IniFile::Parse(files.files[kIni]);
+  EXPECT_EQ(ini.Get("Setting", "pc1_ActivePage"), "TabSheet7");
+  EXPECT_EQ(ini.Get("Setting", "ledit6_Text"), "C:\\mine.ico");
+  EXPECT_EQ(ini.Get("Setting", "Alwaysontop1_Checked"), "True");
+}
+
 }  // namespace
 }  // namespace veltrix::app

@@ -57,6 +57,20 @@ TEST_F(FiltersTest, LoadingStopsAtTheFirstMissingRowAndFillsGaps) {
   EXPECT_EQ(list.Items()[4].caption, "*.m4");
 }
 
+// At exit the list is stored only when the user changed it since start: a
+// list another copy of Veltrix stored meanwhile stays otherwise.
+TEST_F(FiltersTest, AListLeftAsRestoredIsNotStoredOverAnotherCopysList) {
+  StoreRow(kFilters, 0, "*.a", "mine", 1);
+  page.LoadUserFilters();
+  StoreRow(kFilters, 0, "*.b", "theirs", 1);
+  page.SaveUserFilters();
+  EXPECT_EQ(h.GetSz(Root::CurrentUser, kFilters, "T0Ext"), "*.b");
+  list.SetItemChecked(0, false);
+  page.SaveUserFilters();
+  EXPECT_EQ(h.GetSz(Root::CurrentUser, kFilters, "T0Ext"), "*.a");
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kFilters, "T0Check"), 0u);
+}
+
 TEST_F(FiltersTest, AnEmptyStoredListLeavesTheBuiltInSet) {
   list.ClearItems();
   page.SaveUserFilters();
