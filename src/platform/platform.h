@@ -159,6 +159,11 @@ class System {
   // default, and no page writes or removes files at its root on its own
   // initiative. Only the Linux machine has such drives.
   virtual bool IsHostRoot(char /*letter*/) { return false; }
+  // Where the system takes a drive's label from a file in the drive's root
+  // (Wine reads a folder drive's label from ".windows-label": the label in
+  // UTF-8 on one line), that file's path; "" where the system keeps the
+  // label itself, as Windows does.
+  virtual std::string DriveLabelFile(char /*letter*/) { return ""; }
   virtual std::string WindowsDir() = 0;  // no trailing backslash
   virtual std::string SystemDir() = 0;
   virtual VersionInfo Version() = 0;
