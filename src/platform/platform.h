@@ -77,6 +77,14 @@ class Files {
   virtual bool CreateDirectory(const std::string& path) = 0;  // with missing parents
   virtual bool CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  // Up to `length` bytes of a file from `offset`, fewer at its end; nothing
+  // when it cannot be read. This form reads the whole file; back-ends read
+  // only the part.
+  virtual std::optional<std::string> ReadFilePart(const std::string& path, std::uint64_t offset, std::size_t length) {
+    auto data = ReadFile(path);
+    if (!data || offset >= data->size()) return data ? std::optional<std::string>(std::string()) : std::nullopt;
+    return data->substr(static_cast<std::size_t>(offset), length);
+  }
   // Writes the whole file durably (temporary file, flush, rename).
   virtual bool WriteFile(const std::string& path, const std::string& data) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
