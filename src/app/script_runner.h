@@ -54,15 +54,25 @@ class ScriptRunner {
   // Reports what the shell was asked to open or run.
   void ReportLaunch(const platform::LaunchRequest& request);
 
+  // Turns a host path ("/home/me/tool.exe") that `drop` or `choose` names
+  // into the machine's own path, "" when no drive of the machine holds it.
+  // Without one (on Windows) paths are taken as written.
+  using PathMapper = std::function<std::string(const std::string& host_path)>;
+  void SetHostPathMapper(PathMapper mapper) { to_machine_ = std::move(mapper); }
+
  private:
   void Execute(const Statement& s);
   void Dump(const Statement& s);
   ui::Control& ControlNamed(const Statement& s, std::size_t word) const;
+  // A path a statement names, as the machine knows it: host paths mapped, a
+  // Windows path as written.
+  std::string MachinePath(const Statement& s, const std::string& path) const;
   void Line(const std::string& json);
 
   FormModel& form_;
   ui::QueuedDialogs& dialogs_;
   LineWriter out_;
+  PathMapper to_machine_;
 };
 
 // A shell that reports every request to `report`, then hands it to `inner`

@@ -138,6 +138,8 @@ struct Machine {
   platform::win32::Win32Platform system;
   platform::Platform View() { return system.View(); }
   registry::RegistryBackend& Registry() { return system.Registry(); }
+  // Paths are the system's own already.
+  app::ScriptRunner::PathMapper HostPaths() { return nullptr; }
 };
 std::unique_ptr<Machine> OpenMachine(const Options&) { return std::make_unique<Machine>(); }
 #else
@@ -146,6 +148,10 @@ struct Machine {
   std::unique_ptr<machine::MachinePlatform> prefix;
   platform::Platform View() { return prefix->View(); }
   registry::RegistryBackend& Registry() { return prefix->Registry(); }
+  // Host paths become the Windows paths Wine gives them, as in the window.
+  app::ScriptRunner::PathMapper HostPaths() {
+    return [&paths = prefix->Paths()](const std::string& host_path) { return paths.WindowsPathOf(host_path); };
+  }
 };
 std::unique_ptr<Machine> OpenMachine(const Options& options) {
   auto m = std::make_unique<Machine>();
@@ -201,6 +207,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
     app::ScriptRunner runner(form, dialogs, PrintLine);
+    runner.SetHostPathMapper(machine->HostPaths());
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
