@@ -139,9 +139,9 @@ void CheckRow(const Statement& s, const ui::Control& c, int index) {
 }
 }  // namespace
 
-std::vector<Statement> ParseScript(std::string_view script, bool semicolons) {
+std::vector<Statement> ParseScript(std::string_view script, bool semicolons, int first) {
   std::vector<Statement> out;
-  int number = 0;
+  int number = first - 1;
   std::size_t start = 0;
   while (start <= script.size()) {
     std::size_t end = script.find_first_of(semicolons ? "\n;" : "\n", start);
@@ -286,6 +286,18 @@ void ScriptRunner::Run(const std::vector<Statement>& script) {
     // What background work handed to the UI thread meanwhile, as the window's event loop runs it.
     form_.UiQueue().RunPending();
   }
+}
+
+std::optional<std::string> ScriptRunner::RunLine(std::string_view line, int& number) {
+  const std::string_view statement = Trim(line.substr(0, line.find('\n')));
+  if (statement.empty() || statement.front() == '#') return std::nullopt;
+  try {
+    Run(ParseScript(statement, false, ++number));
+  } catch (const ScriptError& e) {
+    Line(JsonObject().Add("event", "error").Add("text", e.what()).Str());
+    return e.what();
+  }
+  return std::nullopt;
 }
 
 void ScriptRunner::Execute(const Statement& s) {

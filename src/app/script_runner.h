@@ -3,8 +3,10 @@
 // act as a user would, and JSON Lines that report what the program showed.
 // A script is parsed and checked as a whole before its first statement runs,
 // so an unknown statement, page or control, or a value of the wrong form,
-// changes nothing.
+// changes nothing. Lines read as they arrive (a program driving the CLI
+// through a pipe) run one by one instead; a bad one is reported and skipped.
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +32,10 @@ struct Statement {
 };
 
 // Statements one per line; with `semicolons`, ';' separates them too (the -e
-// form). Blank lines and lines starting with '#' are skipped. Raises
-// ScriptError for an unknown statement or a missing argument.
-std::vector<Statement> ParseScript(std::string_view script, bool semicolons);
+// form). Blank lines and lines starting with '#' are skipped; the first
+// statement has the number `first`. Raises ScriptError for an unknown
+// statement or a missing argument.
+std::vector<Statement> ParseScript(std::string_view script, bool semicolons, int first = 1);
 
 class ScriptRunner {
  public:
@@ -50,6 +53,12 @@ class ScriptRunner {
   // Checks, then runs every statement. A statement that cannot run as the
   // program stands (an index past the end of a list) raises ScriptError.
   void Run(const std::vector<Statement>& script);
+
+  // Parses, checks and runs one line read as the script arrives, with the
+  // number after `number` (which it advances for a statement). A statement
+  // that cannot run gets an "error" event and is skipped: its reason comes
+  // back, nothing when it ran or the line holds no statement.
+  std::optional<std::string> RunLine(std::string_view line, int& number);
 
   // Reports what the shell was asked to open or run.
   void ReportLaunch(const platform::LaunchRequest& request);
