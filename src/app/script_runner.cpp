@@ -139,9 +139,9 @@ void CheckRow(const Statement& s, const ui::Control& c, int index) {
 }
 }  // namespace
 
-std::vector<Statement> ParseScript(std::string_view script, bool semicolons) {
+std::vector<Statement> ParseScript(std::string_view script, bool semicolons, int first) {
   std::vector<Statement> out;
-  int number = 0;
+  int number = first - 1;
   std::size_t start = 0;
   while (start <= script.size()) {
     std::size_t end = script.find_first_of(semicolons ? "\n;" : "\n", start);
@@ -206,6 +206,13 @@ void ScriptRunner::ReportLaunch(const platform::LaunchRequest& request) {
            .Str());
 }
 
+std::string ScriptRunner::MachinePath(const Statement& s, const std::string& path) const {
+  if (!to_machine_ || !path.starts_with('/')) return path;
+  std::string mapped = to_machine_(path);
+  if (mapped.empty()) Fail(s, "no drive of the machine holds " + Quote(path));
+  return mapped;
+}
+
 ui::Control& ScriptRunner::ControlNamed(const Statement& s, std::size_t word) const {
   auto* c = form_.Controls().Find(s.words.at(word));
   if (!c) Fail(s, "unknown control " + Quote(s.words[word]));
@@ -264,6 +271,10 @@ void ScriptRunner::Check(const std::vector<Statement>& script) const {
       if (s.words.size() > 1 && *r != ui::MessageResult::Ok) Fail(s, "only ok takes a text");
     } else if (v == "dump") {
       for (std::size_t i = 0; i < s.words.size(); ++i) ControlNamed(s, i);
+    } else if (v == "drop") {
+      for (const auto& path : s.words) MachinePath(s, path);
+    } else if (v == "choose") {
+      if (const std::string path(Trim(s.text)); path != "cancel") MachinePath(s, path);
     }
   }
 }
@@ -275,6 +286,18 @@ void ScriptRunner::Run(const std::vector<Statement>& script) {
     // What background work handed to the UI thread meanwhile, as the window's event loop runs it.
     form_.UiQueue().RunPending();
   }
+}
+
+std::optional<std::string> ScriptRunner::RunLine(std::string_view line, int& number) {
+  const std::string_view statement = Trim(line.substr(0, line.find('\n')));
+  if (statement.empty() || statement.front() == '#') return std::nullopt;
+  try {
+    Run(ParseScript(statement, false, ++number));
+  } catch (const ScriptError& e) {
+    Line(JsonObject().Add("event", "error").Add("text", e.what()).Str());
+    return e.what();
+  }
+  return std::nullopt;
 }
 
 void ScriptRunner::Execute(const Statement& s) {
@@ -347,9 +370,11 @@ void ScriptRunner::Execute(const Statement& s) {
     dialogs_.QueueAnswer(r, std::move(text));
   } else if (v == "choose") {
     std::string path(Trim(s.text));
-    dialogs_.QueueChoice(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
+    dialogs_.QueueChoice(path == "cancel" ? std::nullopt : std::optional<std::string>(MachinePath(s, path)));
   } else if (v == "drop") {
-    form_.Drop(s.words);
+    std::vector<std::string> paths;
+    for (const auto& path : s.words) paths.push_back(MachinePath(s, path));
+    form_.Drop(paths);
   } else if (v == "wait") {
     form_.Wait();
   } else if (v == "dump") {

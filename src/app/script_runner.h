@@ -3,8 +3,10 @@
 // act as a user would, and JSON Lines that report what the program showed.
 // A script is parsed and checked as a whole before its first statement runs,
 // so an unknown statement, page or control, or a value of the wrong form,
-// changes nothing.
+// changes nothing. Lines read as they arrive (a program driving the CLI
+// through a pipe) run one by one instead; a bad one is reported and skipped.
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,9 +32,10 @@ struct Statement {
 };
 
 // Statements one per line; with `semicolons`, ';' separates them too (the -e
-// form). Blank lines and lines starting with '#' are skipped. Raises
-// ScriptError for an unknown statement or a missing argument.
-std::vector<Statement> ParseScript(std::string_view script, bool semicolons);
+// form). Blank lines and lines starting with '#' are skipped; the first
+// statement has the number `first`. Raises ScriptError for an unknown
+// statement or a missing argument.
+std::vector<Statement> ParseScript(std::string_view script, bool semicolons, int first = 1);
 
 class ScriptRunner {
  public:
@@ -51,18 +54,34 @@ class ScriptRunner {
   // program stands (an index past the end of a list) raises ScriptError.
   void Run(const std::vector<Statement>& script);
 
+  // Parses, checks and runs one line read as the script arrives, with the
+  // number after `number` (which it advances for a statement). A statement
+  // that cannot run gets an "error" event and is skipped: its reason comes
+  // back, nothing when it ran or the line holds no statement.
+  std::optional<std::string> RunLine(std::string_view line, int& number);
+
   // Reports what the shell was asked to open or run.
   void ReportLaunch(const platform::LaunchRequest& request);
+
+  // Turns a host path ("/home/me/tool.exe") that `drop` or `choose` names
+  // into the machine's own path, "" when no drive of the machine holds it.
+  // Without one (on Windows) paths are taken as written.
+  using PathMapper = std::function<std::string(const std::string& host_path)>;
+  void SetHostPathMapper(PathMapper mapper) { to_machine_ = std::move(mapper); }
 
  private:
   void Execute(const Statement& s);
   void Dump(const Statement& s);
   ui::Control& ControlNamed(const Statement& s, std::size_t word) const;
+  // A path a statement names, as the machine knows it: host paths mapped, a
+  // Windows path as written.
+  std::string MachinePath(const Statement& s, const std::string& path) const;
   void Line(const std::string& json);
 
   FormModel& form_;
   ui::QueuedDialogs& dialogs_;
   LineWriter out_;
+  PathMapper to_machine_;
 };
 
 // A shell that reports every request to `report`, then hands it to `inner`

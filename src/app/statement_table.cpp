@@ -18,8 +18,8 @@ constexpr std::array<StatementInfo, 15> kStatements = {{
     {"header", 2, "header CONTROL INDEX", "click a column header"},
     {"command", 1, "command apply|refresh|defaults|help", "a page command, as the keys F2, F3, F4 and F1"},
     {"answer", 1, "answer yes|no|ok|cancel [TEXT]", "queue the answer of the next message or input box"},
-    {"choose", 1, "choose PATH|cancel", "queue the answer of the next file or folder dialog"},
-    {"drop", 1, "drop PATH...", "drop paths on the window"},
+    {"choose", 1, "choose PATH|cancel", "queue the answer of the next file or folder dialog (a Windows or host path)"},
+    {"drop", 1, "drop PATH...", "drop paths on the window (Windows or host paths)"},
     {"wait", 0, "wait", "wait until a running scan has finished"},
     {"dump", 0, "dump [CONTROL...]", "print the state of the controls (all of the page shown when none)"},
 }};

@@ -82,11 +82,17 @@ std::string HelpText() {
   std::string out =
       "Usage: veltrix-cli [OPTION...] [SCRIPT | -]\n"
       "Drive Veltrix's pages from a script, as a user of the window would, and print\n"
-      "what the program shows as JSON Lines (message, input, dialog, launch, dump).\n"
+      "what the program shows as JSON Lines (message, input, dialog, launch, dump,\n"
+      "notice, error), each line flushed as it is printed.\n"
       "\n"
-      "Statements come one per line from SCRIPT (- reads standard input), or\n"
-      "';'-separated after -e. The start-up and shutdown steps run as in the window,\n"
-      "so a change a script applies lasts.\n"
+      "Statements come one per line from SCRIPT, or ';'-separated after -e; these\n"
+      "are checked whole before anything runs. With - they come from standard input\n"
+      "and each runs as its line arrives, so a program can drive the pages through a\n"
+      "pipe: a bad statement gets an error event and its reason on standard error,\n"
+      "and is skipped. Events of a running scan may wait for the next statement:\n"
+      "send wait. Paths that drop and choose take may be host paths; they become the\n"
+      "paths the machine gives them. The start-up and shutdown steps run as in the\n"
+      "window, so a change a script applies lasts.\n"
       "\n"
       "Options:\n";
   for (const auto& o : kOptions) Column(out, o.names, 18, o.meaning);
@@ -108,7 +114,8 @@ std::string HelpText() {
       "  0  the script ran to its end\n"
       "  1  the machine cannot be used or its registry cannot be saved\n"
       "  2  an unknown option, statement, page or control, or a value of the wrong\n"
-      "     form; the reason is on standard error and nothing was changed\n"
+      "     form; the reason is on standard error and nothing was changed (from\n"
+      "     standard input: that statement was skipped and the others ran)\n"
       "\n"
       "Example:\n"
       "  veltrix-cli -e 'show misc; set CheckBox16 on; command apply'\n";

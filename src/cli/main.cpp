@@ -8,9 +8,12 @@
 // settings the window restores at start and stores at exit (stored control
 // states, the skin setting, …) are restored and stored by a script too. A
 // value written with the data it already holds changes nothing, so a run
-// that changes nothing writes nothing. Exit status: 0 when the script ran to
-// its end; 2 for a script that cannot run (reason on stderr, nothing
-// written); 1 when the machine cannot be used or its registry not saved.
+// that changes nothing writes nothing. Statements from standard input run as
+// their lines arrive, so a program can drive the pages through a pipe; each
+// event line is flushed as it is printed. Exit status: 0 when the script ran
+// to its end; 2 for a script that cannot run (reason on stderr, nothing
+// written) or a bad statement read from standard input (skipped); 1 when the
+// machine cannot be used or its registry not saved.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,9 +53,11 @@ using namespace veltrix;
 // Output goes through the C library's streams: the first C++ stream would
 // set up the locale, a noticeable part of a short run.
 void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Each event reaches a program reading the output as it happens.
 void PrintLine(std::string_view line) {
   Print(line);
   std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 struct Options {
@@ -61,6 +66,7 @@ struct Options {
   bool list_machines = false;
   std::vector<std::string> inline_scripts;
   std::optional<std::string> script_file;  // "-" is standard input
+  bool FromStandardInput() const { return script_file == "-"; }
 };
 
 struct UsageError {
@@ -118,19 +124,34 @@ std::vector<app::Statement> ReadScript(const Options& o) {
     }
   };
   for (const auto& text : o.inline_scripts) append(app::ParseScript(text, true));
-  if (o.script_file) {
-    const bool from_stdin = *o.script_file == "-";
-    FILE* in = from_stdin ? stdin : std::fopen(o.script_file->c_str(), "rb");
+  // Standard input is read as it arrives, once the statements above have run.
+  if (o.script_file && !o.FromStandardInput()) {
+    FILE* in = std::fopen(o.script_file->c_str(), "rb");
     if (!in) throw UsageError{"cannot read the script \"" + *o.script_file + "\""};
     std::string text;
     char chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
     const bool failed = std::ferror(in) != 0;
-    if (!from_stdin) std::fclose(in);
+    std::fclose(in);
     if (failed) throw UsageError{"cannot read the script \"" + *o.script_file + "\""};
     append(app::ParseScript(text, false));
   }
   return script;
+}
+
+// The next line of standard input without its line end; nothing at the end.
+std::optional<std::string> ReadLine() {
+  std::string line;
+  char chunk[4096];
+  while (std::fgets(chunk, sizeof chunk, stdin)) {
+    line += chunk;
+    if (line.back() == '\n') {
+      line.pop_back();
+      return line;
+    }
+  }
+  if (line.empty()) return std::nullopt;
+  return line;
 }
 
 #ifdef _WIN32
@@ -139,6 +160,8 @@ struct Machine {
   platform::win32::Win32Platform system;
   platform::Platform View() { return system.View(); }
   registry::RegistryBackend& Registry() { return system.Registry(); }
+  // Paths are the system's own already.
+  app::ScriptRunner::PathMapper HostPaths() { return nullptr; }
 };
 std::unique_ptr<Machine> OpenMachine(const Options&) { return std::make_unique<Machine>(); }
 #else
@@ -147,6 +170,10 @@ struct Machine {
   std::unique_ptr<machine::MachinePlatform> prefix;
   platform::Platform View() { return prefix->View(); }
   registry::RegistryBackend& Registry() { return prefix->Registry(); }
+  // Host paths become the Windows paths Wine gives them, as in the window.
+  app::ScriptRunner::PathMapper HostPaths() {
+    return [&paths = prefix->Paths()](const std::string& host_path) { return paths.WindowsPathOf(host_path); };
+  }
 };
 std::unique_ptr<Machine> OpenMachine(const Options& options) {
   auto m = std::make_unique<Machine>();
@@ -187,6 +214,17 @@ int Fail(int status, const std::string& reason) {
   return status;
 }
 
+// Statements read from standard input, each run as its line arrives; a bad
+// one is reported and skipped. 2 when any was bad, else 0.
+int RunStandardInput(app::ScriptRunner& runner, int number) {
+  int status = 0;
+  while (const auto line = ReadLine()) {
+    if (const auto reason = runner.RunLine(*line, number)) status = Fail(2, *reason);
+  }
+  if (std::ferror(stdin)) status = Fail(2, "cannot read the script \"-\"");
+  return status;
+}
+
 int Run(const Options& options, const std::vector<app::Statement>& script) {
   std::unique_ptr<Machine> machine;
   try {
@@ -202,6 +240,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
     app::ScriptRunner runner(form, dialogs, PrintLine);
+    runner.SetHostPathMapper(machine->HostPaths());
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
@@ -216,6 +255,7 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     sequence.FormShow();
     try {
       runner.Run(script);
+      if (options.FromStandardInput()) status = RunStandardInput(runner, static_cast<int>(script.size()));
     } catch (const app::ScriptError& e) {
       status = Fail(2, e.what());
     }

@@ -41,13 +41,7 @@ std::unique_ptr<VeltrixApp> MachineHost::StartOn(Opened& opened) {
   auto app = VeltrixApp::Start(opened.platform, notice_, options_.dialogs, false);
   if (!app) return nullptr;
   const machine::WinPaths& paths = opened.machine->Paths();
-  auto to_machine = [&paths](const std::string& host_path) {
-    try {
-      return paths.ToWindows(host_path);
-    } catch (const std::exception&) {
-      return std::string();
-    }
-  };
+  auto to_machine = [&paths](const std::string& host_path) { return paths.WindowsPathOf(host_path); };
   app->Dialogs().SetPathMappers(
       [&paths](const std::string& windows_path) {
         try {

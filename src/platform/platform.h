@@ -77,6 +77,14 @@ class Files {
   virtual bool CreateDirectory(const std::string& path) = 0;  // with missing parents
   virtual bool CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) = 0;
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  // Up to `length` bytes of a file from `offset`, fewer at its end; nothing
+  // when it cannot be read. This form reads the whole file; back-ends read
+  // only the part.
+  virtual std::optional<std::string> ReadFilePart(const std::string& path, std::uint64_t offset, std::size_t length) {
+    auto data = ReadFile(path);
+    if (!data || offset >= data->size()) return data ? std::optional<std::string>(std::string()) : std::nullopt;
+    return data->substr(static_cast<std::size_t>(offset), length);
+  }
   // Writes the whole file durably (temporary file, flush, rename).
   virtual bool WriteFile(const std::string& path, const std::string& data) = 0;
   virtual std::string FullPath(const std::string& path) = 0;
@@ -159,6 +167,11 @@ class System {
   // default, and no page writes or removes files at its root on its own
   // initiative. Only the Linux machine has such drives.
   virtual bool IsHostRoot(char /*letter*/) { return false; }
+  // Where the system takes a drive's label from a file in the drive's root
+  // (Wine reads a folder drive's label from ".windows-label": the label in
+  // UTF-8 on one line), that file's path; "" where the system keeps the
+  // label itself, as Windows does.
+  virtual std::string DriveLabelFile(char /*letter*/) { return ""; }
   virtual std::string WindowsDir() = 0;  // no trailing backslash
   virtual std::string SystemDir() = 0;
   virtual VersionInfo Version() = 0;

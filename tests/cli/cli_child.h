@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/machine_registry.h"
@@ -63,6 +64,81 @@ inline Result RunChild(std::vector<std::string> argv, const std::string& input =
   r.err = ReadWholeFile(err);
   return r;
 }
+
+// veltrix-cli reading its statements from a pipe, as a program that drives
+// it would: a statement is sent, and its output read, before the next is
+// written. Close() ends the input and returns what the run left.
+class CliPipe {
+ public:
+  CliPipe(const fs::path& machine, std::vector<std::string> extra = {}) {
+    int in[2], out[2];
+    // Kept from other children, so that closing the input ends this one's.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+    std::vector<std::string> argv = {VELTRIX_CLI, "--machine", machine.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back("-");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, (io_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    to_child_ = in[1];
+    from_child_ = out[0];
+  }
+  ~CliPipe() { Close(); }
+  CliPipe(const CliPipe&) = delete;
+  CliPipe& operator=(const CliPipe&) = delete;
+
+  void Send(const std::string& line) {
+    const std::string text = line + "\n";
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(to_child_, text.data() + done, text.size() - done);
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  // The next line of output; "" once the child has ended its output.
+  std::string ReadLine() {
+    for (;;) {
+      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      char buffer[4096];
+      const ssize_t n = ::read(from_child_, buffer, sizeof buffer);
+      if (n <= 0) return std::exchange(pending_, "");
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  // Ends the input; the rest of the output, the exit status and stderr.
+  Result Close() {
+    Result r;
+    if (pid_ <= 0) return r;
+    ::close(to_child_);
+    for (std::string line; !(line = ReadLine()).empty();) r.out += line + "\n";
+    ::close(from_child_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.err = ReadWholeFile(io_ / "err");
+    return r;
+  }
+
+ private:
+  TempFolder io_;
+  pid_t pid_ = -1;
+  int to_child_ = -1, from_child_ = -1;
+  std::string pending_;
+};
 
 inline Result Cli(const fs::path& machine, const std::string& script, std::vector<std::string> extra = {}) {
   std::vector<std::string> argv = {VELTRIX_CLI, "--machine", machine.string()};

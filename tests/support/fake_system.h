@@ -17,6 +17,7 @@ class FakeSystem : public platform::System {
   int icon_font_sets = 0;
   std::set<char> fixed_drives;
   std::set<char> host_roots;
+  std::string label_file_name;  // a drive's label file in its root; none when empty
   platform::VersionInfo version;
   std::string computer_name = "BOX";
   std::vector<std::string> wallpapers;  // every path handed to SetWallpaper
@@ -27,6 +28,9 @@ class FakeSystem : public platform::System {
   }
   std::optional<platform::DiskSpace> GetDiskSpace(char) override { return std::nullopt; }
   bool IsHostRoot(char letter) override { return host_roots.count(letter) != 0; }
+  std::string DriveLabelFile(char letter) override {
+    return label_file_name.empty() ? "" : std::string{letter, ':', '\\'} + label_file_name;
+  }
   std::string WindowsDir() override { return "C:\\windows"; }
   std::string SystemDir() override { return "C:\\windows\\system32"; }
   platform::VersionInfo Version() override { return version; }

@@ -3,6 +3,7 @@
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/dropped_path.h"
 #include "pages/shared/icon_preview.h"
+#include "platform/common/pe_header.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_text.h"
 #include "routines/routines.h"
@@ -16,6 +17,8 @@ constexpr std::string_view kListFileName = "\\dxp.lst";
 constexpr std::string_view kAlreadyListed = "This file is currently in list!";
 constexpr std::string_view kRunHint = "Run selected executable file";
 constexpr const char* kExecutablesFilter = "Executables (*.exe,*.dll,*.cpl,*.scr)|*.exe;*.dll;*.cpl;*.scr";
+constexpr std::string_view kX86Architecture = R"(processorArchitecture="X86")";
+constexpr std::string_view kAmd64Architecture = R"(processorArchitecture="amd64")";
 }  // namespace
 
 DesignerXpPage::DesignerXpPage(PageHost& host) : Page(host, PageIds::DesignerXp) {
@@ -37,6 +40,17 @@ std::string DesignerXpPage::ListFile() {
 }
 
 std::string DesignerXpPage::ManifestBytes() const { return routines::JoinLinesCrLf(routines::TextLines(ManMemo.Text())); }
+
+std::string DesignerXpPage::ManifestFor(const std::string& path) {
+  std::string manifest = ManifestBytes();
+  platform::Files* files = Host().Platform().files;
+  if (!files || platform::ImageMachine(*files, path) != platform::PeMachine::Amd64) return manifest;
+  for (std::size_t at = 0; (at = manifest.find(kX86Architecture, at)) != std::string::npos;
+       at += kAmd64Architecture.size()) {
+    manifest.replace(at, kX86Architecture.size(), kAmd64Architecture);
+  }
+  return manifest;
+}
 
 const std::string* DesignerXpPage::SelectedEntry() const {
   const int i = ListBox3.ItemIndex();
@@ -66,7 +80,7 @@ void DesignerXpPage::AddXPStyle(const std::string& path) {
   platform::Files* files = Host().Platform().files;
   if (!files) return;
   // A manifest that cannot be written raises, and the list stays as it was.
-  routines::WriteWholeFile(*files, path + std::string(kManifestSuffix), ManifestBytes());
+  routines::WriteWholeFile(*files, path + std::string(kManifestSuffix), ManifestFor(path));
   ListBox3.AddItem(ui::ListItem{path, {}});
   SaveList();
   ListBox3.SetItemIndex(static_cast<int>(ListBox3.Items().size()) - 1);

@@ -15,7 +15,9 @@
 namespace veltrix::pages {
 
 // The manifest's four lines. Written each followed by CR LF, with no
-// byte-order mark: 512 bytes, the same for every program.
+// byte-order mark: 512 bytes. An x64 program gets the same text naming its
+// own architecture, "amd64", in both places (516 bytes): the common controls
+// it asks for are looked up for that architecture.
 inline constexpr std::array<std::string_view, 4> VisualStyleManifestLines = {
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">)",
     R"(<assemblyIdentity version="1.0.0.0" processorArchitecture="X86" name="company" type="win32" />)",
@@ -38,6 +40,10 @@ class DesignerXpPage : public Page {
   void AddXPStyle(const std::string& path);
   // The bytes of the manifest file, from ManMemo.
   std::string ManifestBytes() const;
+  // The manifest for the program at `path`: ManMemo's, with the architecture
+  // read from the program's header ("amd64" for x64; any other machine type,
+  // or a file that is no program, keeps "X86").
+  std::string ManifestFor(const std::string& path);
   // ExeDir + "\dxp.lst".
   std::string ListFile();
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/control_writes.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"

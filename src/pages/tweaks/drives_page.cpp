@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/control_writes.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -49,6 +49,16 @@ bool LooksLikeIcon(std::string_view data) {
 void WriteOrFail(platform::Files& files, const std::string& path, const std::string& data) {
   if (!files.WriteFile(path, data)) throw platform::PlatformError("Cannot create file \"" + path + "\".");
 }
+
+// The label file holds the label on one line; blanks around it are not part
+// of it, as the system reading it trims them.
+std::string LabelFileText(const std::string& label) { return label + "\n"; }
+std::string LabelOfFile(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
 }  // namespace
 
 std::string DriveAutorunText(char letter) { return "[Autorun]\r\nIcon=" + IconName(letter) + "\r\n"; }
@@ -90,7 +100,37 @@ void DrivesPage::ComboBox2Change() {
   Image5.SetVisible(present);
   auto& reg = Host().Registry();
   reg.SetRootKey(registry::Root::LocalMachine);
-  Ledit14.SetText(registry::ReadRegString(reg, LabelKey(*letter), ""));
+  std::string label = registry::ReadRegString(reg, LabelKey(*letter), "");
+  // A label another tool gave the drive's label file shows when the registry
+  // has none, so that an Apply keeps it.
+  if (label.empty()) {
+    if (const std::string file = LabelFile(*letter); !file.empty() && IsFile(*files, file)) {
+      label = LabelOfFile(files->ReadFile(file).value_or(""));
+    }
+  }
+  Ledit14.SetText(label);
+}
+
+std::string DrivesPage::LabelFile(char letter) {
+  platform::System* system = Host().Platform().system;
+  return system && Host().Platform().files ? system->DriveLabelFile(letter) : "";
+}
+
+bool DrivesPage::UpdateLabelFile(char letter, bool host_root) {
+  const std::string path = LabelFile(letter);
+  if (path.empty()) return false;
+  platform::Files& files = *Host().Platform().files;
+  const std::string& label = Ledit14.Text();
+  const std::optional<std::string> current = IsFile(files, path) ? files.ReadFile(path) : std::nullopt;
+  if (label.empty() ? !current.has_value() : current == LabelFileText(label)) return false;
+  if (host_root) return true;
+  SetReadOnly(files, path, false);
+  if (!label.empty()) {
+    WriteOrFail(files, path, LabelFileText(label));
+  } else if (!files.DeleteFile(path)) {
+    throw platform::PlatformError("Cannot delete file \"" + path + "\".");
+  }
+  return false;
 }
 
 void DrivesPage::Load() {
@@ -133,8 +173,8 @@ void DrivesPage::RemoveIconFiles(char letter) {
 void DrivesPage::ExplainHostRoot(char letter) {
   Host().Dialogs().MessageBox(
       "Drive " + std::string{letter} +
-          ": is the host's root folder, the whole system rather than a Windows disk, so no autorun or icon file is "
-          "written to or removed from it. The drive's label is still set.",
+          ": is the host's root folder, the whole system rather than a Windows disk, so no autorun, icon or label "
+          "file is written to or removed from it. The drive's label is still set in the registry.",
       ui::MessageKind::Information, ui::MessageButtons::Ok);
 }
 
@@ -144,15 +184,16 @@ void DrivesPage::Apply() {
   platform::Files* files = Host().Platform().files;
   platform::System* system = Host().Platform().system;
   const bool host_root = system && system->IsHostRoot(*letter);
+  bool explain = false;  // files the host's root keeps would have changed
   if (files) {
     const std::string autorun = AutorunPath(*letter);
     if (Image4.Visible()) {
-      if (host_root) ExplainHostRoot(*letter);
+      if (host_root) explain = true;
       else WriteIconFiles(*letter);
     } else if (IsFile(*files, autorun) && files->ReadFile(autorun) == DriveAutorunText(*letter)) {
       // Only the page's own autorun file goes; another one (a stick's own
       // launcher, say) stays with its icon.
-      if (host_root) ExplainHostRoot(*letter);
+      if (host_root) explain = true;
       else RemoveIconFiles(*letter);
     }
   }
@@ -160,6 +201,8 @@ void DrivesPage::Apply() {
   reg.SetRootKey(registry::Root::LocalMachine);
   const std::string_view names[] = {""};
   WriteControlTexts(reg, LabelKey(*letter), true, names, {&Ledit14});
+  if (UpdateLabelFile(*letter, host_root)) explain = true;
+  if (explain) ExplainHostRoot(*letter);
   ComboBox2Change();
 }
 

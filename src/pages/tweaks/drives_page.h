@@ -1,7 +1,8 @@
 #pragma once
 // The Drives page: a fixed drive's custom icon (an icon file and an
 // "Autorun.inf" naming it in the drive's root folder) and its default label
-// (a registry value under the per-drive icon key).
+// (a registry value under the per-drive icon key, and the file the system
+// reads the label from where it has one).
 #include <optional>
 #include <string>
 
@@ -36,6 +37,13 @@ class DrivesPage : public Page {
   void WriteIconFiles(char letter);
   void RemoveIconFiles(char letter);
   void ExplainHostRoot(char letter);
+  // The file the system reads the drive's label from; "" where it keeps the
+  // label itself (Windows).
+  std::string LabelFile(char letter);
+  // Makes the label file hold the label, or removes it for an empty label;
+  // on the host's root nothing is written, and true comes back when the file
+  // would have changed.
+  bool UpdateLabelFile(char letter, bool host_root);
 
   std::string new_icon_;  // the icon file's data as loaded into Image4
 };

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/control_writes.h"
 #include "pages/shared/flag_list.h"
 #include "pages/shared/trademark_edit.h"
 #include "platform/registry/key_paths.h"

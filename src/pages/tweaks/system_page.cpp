@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pages/shared/control_writes.h"
 #include "pages/shared/browse_edit.h"
+#include "pages/shared/control_writes.h"
 #include "pages/shared/file_messages.h"
 #include "pages/shared/trademark_edit.h"
 #include "pages/tweaks/windows_version_text.h"

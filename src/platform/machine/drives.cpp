@@ -62,4 +62,9 @@ bool Drives::IsHostRoot(char letter) const {
   return target && fs::equivalent(*target, fs::path("/"), ec);
 }
 
+std::string Drives::LabelFile(char letter) const {
+  if (!paths_.DriveTarget(letter)) return "";
+  return std::string{letter, ':', '\\'} + ".windows-label";
+}
+
 }  // namespace veltrix::machine

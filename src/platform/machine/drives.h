@@ -1,6 +1,7 @@
 #pragma once
 // The machine's drives A..Z: their types and sizes.
 #include <optional>
+#include <string>
 
 #include "platform/machine/win_paths.h"
 #include "platform/platform.h"
@@ -20,6 +21,9 @@ class Drives {
   std::optional<platform::DiskSpace> Space(char letter) const;
   // The drive's link leads to the host's root folder "/".
   bool IsHostRoot(char letter) const;
+  // "X:\.windows-label", the file Wine reads the drive's label from when it
+  // first looks at the drive; "" for a letter without a drive.
+  std::string LabelFile(char letter) const;
 
  private:
   const WinPaths& paths_;

@@ -94,6 +94,14 @@ std::optional<std::string> MachineFiles::ReadFile(const std::string& path) {
   return ReadHostFile(*host);
 }
 
+std::optional<std::string> MachineFiles::ReadFilePart(const std::string& path, std::uint64_t offset,
+                                                      std::size_t length) {
+  const auto host = QueryHost(path);
+  std::error_code ec;
+  if (!host || !fs::is_regular_file(*host, ec)) return std::nullopt;
+  return ReadHostFilePart(*host, offset, length);
+}
+
 bool MachineFiles::WriteFile(const std::string& path, const std::string& data) {
   const fs::path host = paths_.ToHost(path);
   std::error_code ec;

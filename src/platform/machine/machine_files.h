@@ -20,6 +20,7 @@ class MachineFiles : public platform::Files {
   bool CreateDirectory(const std::string& path) override;
   bool CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) override;
   std::optional<std::string> ReadFile(const std::string& path) override;
+  std::optional<std::string> ReadFilePart(const std::string& path, std::uint64_t offset, std::size_t length) override;
   // Refused for a read-only file, as Windows refuses it.
   bool WriteFile(const std::string& path, const std::string& data) override;
   std::string FullPath(const std::string& path) override;

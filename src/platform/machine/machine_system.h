@@ -23,6 +23,7 @@ class MachineSystem : public platform::System {
   platform::DriveType GetDriveType(char letter) override { return drives_.Type(letter); }
   std::optional<platform::DiskSpace> GetDiskSpace(char letter) override { return drives_.Space(letter); }
   bool IsHostRoot(char letter) override { return drives_.IsHostRoot(letter); }
+  std::string DriveLabelFile(char letter) override { return drives_.LabelFile(letter); }
   std::string WindowsDir() override { return std::string(kWindowsDir); }
   std::string SystemDir() override { return std::string(kSystemDir); }
   // From HKLM\Software\Microsoft\Windows NT\CurrentVersion and ProductOptions.

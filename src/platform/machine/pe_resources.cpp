@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/common/pe_header.h"
+
 namespace veltrix::machine {
 
 namespace {
@@ -30,12 +32,12 @@ void ReadExactly(int fd, std::uint8_t* into, std::size_t length, std::size_t off
 }
 
 std::uint32_t PeHeaderAt(ImageBytes& bytes) {
-  if (bytes.size() < 0x40) return 0;
-  const ByteView dos = bytes.Read(0, 0x40);
-  if (dos.U16(0) != 0x5A4D) return 0;  // "MZ"
-  const std::uint32_t at = dos.U32(0x3C);
-  if (at > bytes.size() || bytes.size() - at < 4 || bytes.Read(at, 4).U32(0) != 0x00004550) return 0;  // "PE\0\0"
-  return at;
+  if (bytes.size() < platform::kDosHeaderSize) return 0;
+  const ByteView dos = bytes.Read(0, platform::kDosHeaderSize);
+  const auto at = platform::PeSignatureOffset(dos.data(), dos.size());
+  if (!at || *at > bytes.size() || bytes.size() - *at < 4 || bytes.Read(*at, 4).U32(0) != platform::kPeSignature)
+    return 0;
+  return *at;
 }
 
 struct DirectoryEntry {

@@ -210,4 +210,12 @@ std::string WinPaths::ToWindows(const fs::path& host_path) const {
   return out;
 }
 
+std::string WinPaths::WindowsPathOf(const fs::path& host_path) const {
+  try {
+    return ToWindows(host_path);
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 }  // namespace veltrix::machine

@@ -44,6 +44,9 @@ class WinPaths {
   void FillOnFirstLook(std::string_view windows_folder, std::function<void(const std::filesystem::path&)> fill);
   // Throws platform::PlatformError when no drive holds the host path.
   std::string ToWindows(const std::filesystem::path& host_path) const;
+  // The same for a host path handed in from outside (dropped on the window,
+  // named in a script): "" when no drive holds it.
+  std::string WindowsPathOf(const std::filesystem::path& host_path) const;
 
  private:
   struct LazyFolder {

@@ -100,6 +100,27 @@ std::optional<std::string> Win32Files::ReadFile(const std::string& path) {
   return data;
 }
 
+std::optional<std::string> Win32Files::ReadFilePart(const std::string& path, std::uint64_t offset,
+                                                    std::size_t length) {
+  Handle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) return std::nullopt;
+  std::string data(length, '\0');
+  std::size_t used = 0;
+  while (used < length) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(length - used, 1u << 20));
+    if (!::ReadFile(file.get(), data.data() + used, want, &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    used += got;
+  }
+  data.resize(used);
+  return data;
+}
+
 bool Win32Files::WriteFile(const std::string& path, const std::string& data) {
   // A crash leaves the old file or the new one, never a mix: write a sibling,
   // flush it, then move it over the old file in one step.

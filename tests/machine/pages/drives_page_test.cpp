@@ -163,6 +163,39 @@ TEST_F(DrivesPageTest, TheLabelIsTheDefaultValueOfTheDrivesKeyEvenWhenEmpty) {
   }
 }
 
+TEST_F(DrivesPageTest, TheLabelFileWineReadsFollowsTheLabelAndAnEmptyLabelRemovesIt) {
+  Show();
+  for (int drive : {0, 1}) {
+    const fs::path label_file = (drive == 0 ? c_root : d_root) / ".windows-label";
+    C("ComboBox2").SetItemIndex(drive);
+    C("Ledit14").SetText("Système");
+    Apply();
+    EXPECT_EQ(LastMessage(), kSuccess);
+    EXPECT_EQ(ReadText(label_file), "Système\n");  // UTF-8, one line
+
+    // A read-only label file is replaced all the same.
+    fs::permissions(label_file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    C("Ledit14").SetText("Data 2");
+    Apply();
+    EXPECT_EQ(ReadText(label_file), "Data 2\n");
+
+    C("Ledit14").SetText("");
+    dialogs.messages.clear();
+    Apply();
+    EXPECT_EQ(LastMessage(), kSuccess);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(label_file)));
+  }
+
+  // A label another tool wrote shows when the registry has none, and Apply keeps it.
+  WriteText(d_root / ".windows-label", "  Photos \n");
+  C("ComboBox2").SetItemIndex(0);
+  C("ComboBox2").SetItemIndex(1);
+  EXPECT_EQ(C("Ledit14").Text(), "Photos");
+  Apply();
+  EXPECT_EQ(ReadText(d_root / ".windows-label"), "Photos\n");
+}
+
 TEST_F(DrivesPageTest, NothingFollowsALinkOutOfTheDriveRoot) {
   const fs::path outside = dir.path() / "outside";
   WriteText(outside / "keep.ico", TinyIcon(7));
@@ -189,11 +222,28 @@ TEST_F(DrivesPageTest, NothingFollowsALinkOutOfTheDriveRoot) {
   EXPECT_EQ(ReadText(outside / "keep.ico"), TinyIcon(7));
   EXPECT_EQ(ReadText(outside / "keep.inf"), "[Autorun]\r\nIcon=C.ico\r\n");
   EXPECT_EQ(fs::status(outside / "keep.ico").permissions() & fs::perms::owner_write, fs::perms::owner_write);
+
+  // The label file: a link is replaced by a file of its own, or removed
+  // itself; what it points at keeps its content and its read-only mark.
+  WriteText(outside / "label", "Outside\n");
+  for (const auto& [label, read_only] : {std::pair{"Mine", false}, std::pair{"", true}}) {
+    fs::permissions(outside / "label", fs::perms::owner_write,
+                    read_only ? fs::perm_options::remove : fs::perm_options::add);
+    fs::remove(c_root / ".windows-label");
+    fs::create_symlink(outside / "label", c_root / ".windows-label");
+    C("Ledit14").SetText(label);
+    Apply();
+    EXPECT_FALSE(fs::is_symlink(c_root / ".windows-label")) << label;
+    EXPECT_EQ(fs::exists(c_root / ".windows-label"), *label != '\0') << label;
+    EXPECT_EQ(ReadText(outside / "label"), "Outside\n");
+    EXPECT_EQ((fs::status(outside / "label").permissions() & fs::perms::owner_write) == fs::perms::none, read_only);
+  }
 }
 
 TEST_F(DrivesPageTest, TheHostsRootKeepsItsFilesButGetsItsLabel) {
   // D: stands in for the host's root folder, so the test never touches "/".
   fake_system.host_roots = {'D'};
+  fake_system.label_file_name = ".windows-label";
   view.system = &fake_system;
   WriteText(c_root / "icons" / "new.ico", TinyIcon(9));
   Show();
@@ -215,6 +265,22 @@ TEST_F(DrivesPageTest, TheHostsRootKeepsItsFilesButGetsItsLabel) {
   Apply();
   EXPECT_TRUE(fs::exists(d_root / "Autorun.inf"));
   EXPECT_TRUE(fs::exists(d_root / "D.ico"));
+
+  // A label alone is explained too; its own label file stays as it is.
+  fs::remove(d_root / "Autorun.inf");
+  WriteText(d_root / ".windows-label", "Root\n");
+  for (const char* label : {"Host", ""}) {
+    C("Ledit14").SetText(label);
+    dialogs.messages.clear();
+    Apply();
+    ASSERT_EQ(dialogs.messages.size(), 2u) << label;
+    EXPECT_NE(dialogs.messages[0].text.find("no autorun, icon or label file"), std::string::npos);
+    EXPECT_EQ(ReadText(d_root / ".windows-label"), "Root\n");
+  }
+  C("Ledit14").SetText("Root");  // what the file holds already: nothing to explain
+  dialogs.messages.clear();
+  Apply();
+  EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(DrivesPageTest, LoadChoosesTheFirstDriveThatIsNotTheHostsRoot) {

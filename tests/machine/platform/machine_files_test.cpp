@@ -97,6 +97,15 @@ TEST_F(MachineFilesTest, WritesReplaceALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(files.ReadFile("C:\\work\\nothing").has_value());
 }
 
+TEST_F(MachineFilesTest, PartsOfAFileAreReadAsFarAsTheFileGoes) {
+  EXPECT_EQ(files.ReadFilePart("C:\\work\\plain.txt", 1, 3), "lai");
+  EXPECT_EQ(files.ReadFilePart("C:\\work\\plain.txt", 2, 100), "ain");
+  EXPECT_EQ(files.ReadFilePart("C:\\work\\plain.txt", 5, 4), "");
+  EXPECT_EQ(files.ReadFilePart("C:\\work\\file-link", 0, 4), "keep");  // reading looks through a link
+  for (const char* nothing : {"C:\\work\\sub", "C:\\work\\nothing", "Q:\\plain.txt"})
+    EXPECT_FALSE(files.ReadFilePart(nothing, 0, 4).has_value()) << nothing;
+}
+
 TEST_F(MachineFilesTest, PathsOnNoDriveFindNothingAndChangeNothing) {
   for (const char* nowhere : {"", "plain.txt", "Q:\\plain.txt", "\\\\server\\share"}) {
     EXPECT_FALSE(files.Attributes(nowhere).has_value()) << nowhere;

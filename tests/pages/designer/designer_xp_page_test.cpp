@@ -91,6 +91,56 @@ TEST_F(DesignerXpPageTest, AddingWritesTheManifestBesideTheFileAndTheWholeList) 
   EXPECT_EQ(Entries().size(), 2u);
 }
 
+// The first bytes of a PE image built for `machine`: a DOS header whose
+// field at 0x3C points past itself to "PE\0\0" and the machine type.
+std::string ImageHeader(std::uint16_t machine, std::uint32_t signature_at = 0x80) {
+  std::string image(signature_at, '\0');
+  image[0] = 'M';
+  image[1] = 'Z';
+  for (int i = 0; i < 4; ++i) image[0x3C + i] = static_cast<char>(signature_at >> (8 * i));
+  image += std::string("PE\0\0", 4);
+  image += static_cast<char>(machine & 0xFF);
+  image += static_cast<char>(machine >> 8);
+  return image + std::string(64, '\0');
+}
+
+TEST_F(DesignerXpPageTest, AnX64ProgramsManifestNamesItsOwnArchitecture) {
+  const std::string x86 = page.ManifestBytes();
+  std::string amd64 = x86;
+  for (std::size_t at; (at = amd64.find("\"X86\"")) != std::string::npos;) amd64.replace(at, 5, "\"amd64\"");
+  ASSERT_EQ(amd64.size(), 516u);
+  std::string cut_short = ImageHeader(0x8664);
+  cut_short.resize(0x82);  // the signature, then the file ends
+  const struct {
+    const char* name;
+    std::optional<std::string> bytes;  // none: no such file
+    const std::string& manifest;
+  } cases[] = {
+      {"x64", ImageHeader(0x8664), amd64},
+      {"x64, header further on", ImageHeader(0x8664, 0x400), amd64},
+      {"x86", ImageHeader(0x014c), x86},
+      {"ARM64", ImageHeader(0xAA64), x86},
+      {"no PE signature", "MZ" + std::string(200, '\0'), x86},
+      {"signature past the end", ImageHeader(0x8664).substr(0, 0x40), x86},
+      {"machine type cut off", cut_short, x86},
+      {"not a program", "@echo off\r\n", x86},
+      {"no such file", std::nullopt, x86},
+  };
+  Show();
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = "C:\\Tools\\App" + std::to_string(++n) + ".exe";
+    if (c.bytes) files.files[path] = *c.bytes;
+    Add(path);
+    EXPECT_EQ(files.files[path + ".manifest"], c.manifest) << c.name;
+  }
+  // The x64 text keeps the four lines: 128, 96, 71 and 213 characters.
+  std::vector<std::size_t> lengths;
+  for (std::size_t start = 0, end; (end = amd64.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lengths.push_back(end - start);
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{128, 96, 71, 213}));
+}
+
 TEST_F(DesignerXpPageTest, TheListFileIsReadWholeAtEveryLineBreakKind) {
   files.files[kList] = "C:\\a.exe\r\n\r\nC:\\b.exe\rC:\\c.exe\nC:\\d.exe";
   Show();

@@ -1,0 +1,28 @@
+// Parts of files read through kernel32, and the machine type of a system
+// program read from its headers that way.
+#include <gtest/gtest.h>
+
+#include "platform/common/pe_header.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_system.h"
+#include "win32_temp_folder.h"
+
+namespace veltrix::platform::win32 {
+namespace {
+
+TEST(Win32Files, PartsOfAFileAreReadAsFarAsTheFileGoes) {
+  veltrix::testing::Win32TempFolder tmp;
+  Win32Files files;
+  const std::string plain = tmp.Write("plain.txt", "plain");
+  EXPECT_EQ(files.ReadFilePart(plain, 1, 3), "lai");
+  EXPECT_EQ(files.ReadFilePart(plain, 2, 100), "ain");
+  EXPECT_EQ(files.ReadFilePart(plain, 5, 4), "");
+  EXPECT_FALSE(files.ReadFilePart(tmp / "missing.txt", 0, 4).has_value());
+
+  Win32System system;
+  EXPECT_EQ(ImageMachine(files, system.SystemDir() + "\\notepad.exe"), PeMachine::Amd64);
+  EXPECT_FALSE(ImageMachine(files, plain).has_value());
+}
+
+}  // namespace
+}  // namespace veltrix::platform::win32
