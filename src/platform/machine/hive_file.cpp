@@ -212,6 +212,19 @@ std::size_t KeyPathEnd(std::string_view path) {
   return ParseKeyPath(path, 0, raw, scratch);
 }
 
+// True when the text of a key path from where a component may start (up to
+// ']') names one: it holds a character other than the backslash that
+// separates components. A plain first byte tells at once; escapes are read,
+// as one may stand for a backslash ("\x5c", "\134"), and escaped text that
+// does not end is not taken to name one.
+bool NamesAComponent(std::string_view path) {
+  if (path.empty() || path.front() == ']') return false;
+  if (path.front() != '\\') return true;
+  std::u16string units;
+  if (ParseWineEscaped(path, 0, ']', units) == std::string_view::npos) return false;
+  return std::any_of(units.begin(), units.end(), [](char16_t c) { return c != u'\\'; });
+}
+
 // Splits key headers one after another. Wine writes keys in order, so a
 // header mostly repeats the leading components of the one before: those are
 // recognised by comparing bytes, and only the rest of the path is split.
@@ -612,10 +625,10 @@ class HiveFile::Indexer {
   // read with its subtree.
   bool Skip(std::string_view line) {
     if (deferring_ == kNone || !line.starts_with(defer_prefix_)) return false;
-    // A header that names the subtree's top itself ("[a\\b\\]") is indexed
-    // now, so that the top's lines stay in file order.
-    const std::size_t rest = defer_prefix_.size();
-    if (rest == line.size() || line[rest] == ']' || line.substr(rest).starts_with("\\\\")) return false;
+    // A header that names the subtree's top itself ("[a\\b\\]", and
+    // "[a\\b\\\x5c]" too) is indexed now, so that the top's lines stay in
+    // file order.
+    if (!NamesAComponent(line.substr(defer_prefix_.size()))) return false;
     CountDeferredHeader();
     return true;
   }

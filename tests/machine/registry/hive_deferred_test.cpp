@@ -78,6 +78,10 @@ TEST(HiveDeferred, SubtreesIndexedWhenFirstLookedIntoMatchTheWholeFileIndexedAtO
       {"the file ending in a continued hex value", "\n[S\\\\A\\\\x] 1\n\"h\"=hex:01,\\\n  02,\\\n"},
       {"a subtree whose top comes first in another letter case",
        "\n[S\\\\a] 1\n" + v + "\n[S\\\\A\\\\x] 1\n" + v + "\n[S\\\\A\\\\y] 1\n" + v},
+      {"the top named again by escapes that stand for backslashes, a subkey whose name starts with an escape",
+       "\n[S\\\\A\\\\x] 1\n" + v + "\n[S\\\\A\\\\\\xe9t] 1\n" + v +
+           "\n[S\\\\A\\\\\\x5c] 1\n\"top\"=dword:00000003\n" +
+           "\n[S\\\\B\\\\y] 1\n" + v + "\n[S\\\\B\\\\\\134\\x5c] 1\n\"top\"=dword:00000004\n"},
   };
   TempDir dir;
   std::vector<std::pair<std::string, fs::path>> files;
