@@ -23,10 +23,15 @@ RegistrySession::~RegistrySession() {
   }
 }
 
-void RegistrySession::SetRootKey(Root root) {
-  if (root == root_) return;
+void RegistrySession::SetRootKey(Root root, RegView view) {
+  if (root == root_ && view == view_) return;
   CloseKey();
   root_ = root;
+  view_ = view;
+}
+
+bool RegistrySession::SeparateWow32Key(std::string_view path) {
+  return backend_.HasWow32View() && !backend_.SharedByViews(root_, Resolve(path));
 }
 
 std::string RegistrySession::Resolve(std::string_view path) const {
@@ -47,8 +52,8 @@ void RegistrySession::Close() {
 
 bool RegistrySession::OpenKey(std::string_view path, bool can_create) {
   std::string full = Resolve(path);
-  std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full)
-                                                                   : backend_.Open(root_, full, Access::Full);
+  std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full, view_)
+                                                                   : backend_.Open(root_, full, Access::Full, view_);
   if (!key) return false;
   std::unique_ptr<BackendKey> previous = std::move(key_);
   key_ = std::move(key);
@@ -67,11 +72,11 @@ void RegistrySession::CloseKey() {
 }
 
 bool RegistrySession::KeyExists(std::string_view path) {
-  return backend_.Open(root_, Resolve(path), Access::Read) != nullptr;
+  return backend_.Open(root_, Resolve(path), Access::Read, view_) != nullptr;
 }
 
 bool RegistrySession::CreateKey(std::string_view path) {
-  auto key = backend_.Create(root_, Resolve(path));
+  auto key = backend_.Create(root_, Resolve(path), view_);
   if (!key) throw ERegistryException("Failed to create key " + std::string(path));
   key.reset();
   backend_.Flush();
@@ -79,12 +84,12 @@ bool RegistrySession::CreateKey(std::string_view path) {
 }
 
 bool RegistrySession::DeleteTree(const std::string& path) {
-  auto key = backend_.Open(root_, path, Access::Read);
+  auto key = backend_.Open(root_, path, Access::Read, view_);
   if (!key) return false;
   auto names = key->SubKeyNames();
   key.reset();
   for (auto it = names.rbegin(); it != names.rend(); ++it) DeleteTree(path + "\\" + *it);
-  return backend_.DeleteLeafKey(root_, path);
+  return backend_.DeleteLeafKey(root_, path, view_);
 }
 
 bool RegistrySession::DeleteKey(std::string_view path) {
