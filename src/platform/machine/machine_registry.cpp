@@ -339,7 +339,10 @@ bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path, RegView vi
 }
 
 bool MachineRegistry::HasWow32View() const {
-  return hives_[kSystem].file->Header().find("#arch=win32") == std::string::npos;
+  HiveFile& file = *hives_[kSystem].file;
+  if (file.Header().find("#arch=win32") != std::string::npos) return false;
+  HiveKey* software = file.FindChild(file.Root(), "Software");
+  return software && file.FindChild(*software, kWow6432Node);
 }
 
 bool MachineRegistry::SharedByViews(Root root, std::string_view path) {

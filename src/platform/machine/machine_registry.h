@@ -35,7 +35,8 @@ class MachineRegistry : public registry::RegistryBackend {
   // A 64-bit prefix has the 32-bit view, as Wine keeps it: that view goes
   // into a key's Wow6432Node wherever it has one, and link keys there lead to
   // the keys the views share. A prefix whose system.reg says #arch=win32 has
-  // one view.
+  // one view, and so has a machine without HKLM\Software\Wow6432Node (the
+  // fresh machine, a Windows XP), where both views would find the same keys.
   bool HasWow32View() const override;
   bool SharedByViews(registry::Root root, std::string_view path) override;
   // Saves every changed hive (temporary file, flush, rename, flush folder)

@@ -1,9 +1,10 @@
 // The 32-bit view of a Wine prefix as Wine keeps it: a key's Wow6432Node
 // holds that view's keys, link keys there lead to the keys both views share,
-// and a 32-bit prefix has one view.
+// and a 32-bit prefix or a machine without Wow6432Node has one view.
 #include <gtest/gtest.h>
 
 #include "machine/registry/machine_test_support.h"
+#include "platform/machine/machine_dir.h"
 #include "platform/machine/machine_registry.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
@@ -70,7 +71,7 @@ TEST(MachineWow32, The64BitFixtureHasWinesViews) {
   EXPECT_FALSE(Contains(ReadFile(prefix / "system.reg"), "Uninstall\\\\Old]"));
 }
 
-TEST(MachineWow32, APrefixOf32BitWineHasOneView) {
+TEST(MachineWow32, A32BitPrefixAndTheFreshMachineHaveOneView) {
   TempDir dir;
   WriteFile(dir.Path() / "system.reg",
             "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win32\n\n"
@@ -84,6 +85,11 @@ TEST(MachineWow32, APrefixOf32BitWineHasOneView) {
   EXPECT_EQ(registry::ReadRegString(s, run, "A"), "a.exe");
   EXPECT_EQ(registry::ReadRegString(s, run, "B"), "");
   EXPECT_FALSE(s.SeparateWow32Key(run));
+
+  // The fresh machine is a Windows XP: no Wow6432Node, one view.
+  const fs::path fresh = dir.Path() / "fresh";
+  machine::PrepareMachine(fresh);
+  EXPECT_FALSE(machine::MachineRegistry::Open(fresh)->HasWow32View());
 }
 
 }  // namespace
