@@ -46,6 +46,25 @@ grep -q '"text":"Changes applied successfully."' <<<"$out"
 query=$("$wine64" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Policies\Explorer' /v NoFileMenu)
 echo "$query"
 grep -Eq 'NoFileMenu[[:space:]]+REG_DWORD[[:space:]]+0x1' <<<"$query"
+# A 32-bit installer registers in the registry's 32-bit view: the Uninstaller
+# lists its entry, and a Start-Up row put in that view is found there by
+# Wine's reg.exe, not in the native view.
+echo "test-windows: veltrix-cli.exe works in the 32-bit registry view"
+run='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+"$wine64" reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrix32' /v DisplayName \
+  /d 'Veltrix 32-bit' /f /reg:32 >/dev/null
+out=$("$wine64" "$cli" -e 'show uninstaller; dump ListBox2; show startup; click BitBtn14; set Ledit16 Veltrix32;
+  set Ledit17 C:\v32.exe; set ComboBox3 All Users (32-bit) - Run; command apply')
+echo "$out"
+grep -q '"Veltrix 32-bit"' <<<"$out"
+grep -q '"text":"Changes applied successfully."' <<<"$out"
+query=$("$wine64" reg query "$run" /v Veltrix32 /reg:32)
+echo "$query"
+grep -Eq 'Veltrix32[[:space:]]+REG_SZ[[:space:]]+C:\\v32\.exe' <<<"$query"
+if "$wine64" reg query "$run" /v Veltrix32 >/dev/null 2>&1; then
+  echo "test-windows: the 32-bit Start-Up row landed in the native view" >&2
+  exit 1
+fi
 if "$wine64" "$cli" --machine "$scratch" -e 'show misc' >/dev/null 2>&1; then
   echo "test-windows: veltrix-cli.exe accepted --machine" >&2
   exit 1

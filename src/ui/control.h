@@ -59,6 +59,7 @@ struct ListItem {
   bool checked = false;
   std::optional<IconRef> icon = std::nullopt;
   bool selected = false;  // highlighted in a list that selects several rows
+  std::string data = {};  // what the page keeps with the row (which key it stands for); never shown
   bool operator==(const ListItem&) const = default;
 };
 

@@ -24,6 +24,12 @@ class ContractBackend {
   // Replaces the back-end by a new one loaded from what was persisted.
   // False when the back-end does not persist.
   virtual bool Reload() { return false; }
+  // Gives the back-end the 32-bit view a 64-bit Windows has, with its
+  // HKLM\Software\Wow6432Node. False when it has none.
+  virtual bool AddWow32View() { return Backend().HasWow32View(); }
+  // A key of HKLM\Software (path without leading backslash) that the two
+  // views share, made so where that takes a step; "" when there is none.
+  virtual std::string SharedKey() { return {}; }
 };
 
 struct ContractParam {
@@ -55,6 +61,8 @@ class RegistryContract : public ::testing::TestWithParam<ContractParam> {
   registry::RegistryBackend& Backend() { return backend_->Backend(); }
   registry::RegistrySession& Reg() { return *reg_; }
   void Seed(const std::string& key, const std::string& name, const registry::RegValue& value);
+  // Removes the sandbox keys: the current user's, and the machine's in both views.
+  void RemoveSandboxes();
 
   std::unique_ptr<ContractBackend> backend_;
   std::unique_ptr<registry::RegistrySession> reg_;

@@ -14,6 +14,7 @@ namespace {
 using registry::ERegistryException;
 using registry::RegistrySession;
 using registry::RegValue;
+using registry::RegView;
 using registry::Root;
 namespace ValueType = registry::ValueType;
 
@@ -21,6 +22,8 @@ namespace ValueType = registry::ValueType;
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegistryContract);
 
 constexpr const char* kBox = "\\Software\\VeltrixContract";
+// The 32-bit view's sandbox as the native view reaches it.
+constexpr const char* kWow32Box = "\\Software\\Wow6432Node\\VeltrixContract";
 
 std::string Box(const std::string& rest = "") { return std::string(kBox) + rest; }
 
@@ -309,18 +312,93 @@ TEST_P(RegistryContract, ChangesSurviveAReload) {
   EXPECT_EQ(Reg().ReadString("s"), "kept");
 }
 
+TEST_P(RegistryContract, TheWow32ViewKeepsSoftwareKeysOfItsOwn) {
+  if (!backend_->AddWow32View()) GTEST_SKIP() << "no 32-bit view here";
+  Reg().SetRootKey(Root::LocalMachine, RegView::Wow32);
+  EXPECT_EQ(Reg().View(), RegView::Wow32);
+  ASSERT_TRUE(Reg().OpenKey(Box("\\Sub"), true));
+  Reg().WriteString("v", "32-bit");
+  Reg().SetRootKey(Root::LocalMachine, RegView::Wow32);
+  EXPECT_TRUE(Reg().HasOpenKey());
+  Reg().SetRootKey(Root::LocalMachine);  // a root set without a view is the native one: the key closes
+  EXPECT_FALSE(Reg().HasOpenKey());
+  EXPECT_EQ(Reg().View(), RegView::Native);
+
+  // The native view reaches it below Wow6432Node only.
+  EXPECT_FALSE(Reg().KeyExists(Box()));
+  EXPECT_EQ(registry::ReadRegString(Reg(), std::string(kWow32Box) + "\\Sub", "v"), "32-bit");
+  const std::string_view names[] = {"v"};
+  const std::string native[] = {"native"};
+  registry::WriteRegStrings(Reg(), Box("\\Sub"), true, names, native);
+
+  Reg().SetRootKey(Root::LocalMachine, RegView::Wow32);
+  EXPECT_EQ(registry::ReadRegString(Reg(), Box("\\Sub"), "v"), "32-bit");
+  EXPECT_EQ(registry::ReadRegString(Reg(), std::string(kWow32Box) + "\\Sub", "v"), "32-bit");
+  EXPECT_TRUE(Reg().SeparateWow32Key(Box()));
+  // Deleting in the 32-bit view takes that view's tree only.
+  EXPECT_TRUE(Reg().DeleteKey(Box()));
+  EXPECT_FALSE(Reg().KeyExists(Box("\\Sub")));
+  Reg().SetRootKey(Root::LocalMachine);
+  EXPECT_FALSE(Reg().KeyExists(kWow32Box));
+  EXPECT_EQ(registry::ReadRegString(Reg(), Box("\\Sub"), "v"), "native");
+}
+
+TEST_P(RegistryContract, KeysTheViewsShareAreOneKey) {
+  if (!backend_->AddWow32View()) GTEST_SKIP() << "no 32-bit view here";
+  // The current user's Software is one key in both views.
+  Reg().SetRootKey(Root::CurrentUser, RegView::Wow32);
+  ASSERT_TRUE(Reg().OpenKey(Box("\\Both"), true));
+  Reg().WriteString("v", "one");
+  Reg().CloseKey();
+  EXPECT_FALSE(Reg().SeparateWow32Key(Box("\\Both")));
+  Reg().SetRootKey(Root::CurrentUser);
+  EXPECT_EQ(registry::ReadRegString(Reg(), Box("\\Both"), "v"), "one");
+
+  const std::string shared = backend_->SharedKey();
+  if (shared.empty()) return;
+  const std::string entry = "\\" + shared + "\\VeltrixContract.exe";
+  Reg().SetRootKey(Root::LocalMachine, RegView::Wow32);
+  ASSERT_TRUE(Reg().OpenKey(entry, true));
+  Reg().WriteString("", "C:\\contract.exe");
+  Reg().CloseKey();
+  EXPECT_FALSE(Reg().SeparateWow32Key("\\" + shared));
+  Reg().SetRootKey(Root::LocalMachine);
+  EXPECT_EQ(registry::ReadRegString(Reg(), entry, ""), "C:\\contract.exe");
+  EXPECT_TRUE(Reg().DeleteKey(entry));
+}
+
+TEST_P(RegistryContract, WithoutASecondViewThe32BitViewIsTheNativeOne) {
+  if (Backend().HasWow32View()) GTEST_SKIP() << "this machine has a 32-bit view";
+  Reg().SetRootKey(Root::LocalMachine, RegView::Wow32);
+  ASSERT_TRUE(Reg().OpenKey(Box(), true));
+  Reg().WriteString("v", "one view");
+  Reg().CloseKey();
+  EXPECT_FALSE(Reg().SeparateWow32Key(Box()));
+  Reg().SetRootKey(Root::LocalMachine);
+  EXPECT_EQ(registry::ReadRegString(Reg(), Box(), "v"), "one view");
+}
+
 }  // namespace
 
 void RegistryContract::SetUp() {
   backend_ = GetParam().make();
+  RemoveSandboxes();
   reg_ = std::make_unique<RegistrySession>(Backend());
-  reg_->DeleteKey(Box());
 }
 
 void RegistryContract::TearDown() {
   if (!reg_) return;
-  reg_->SetRootKey(Root::CurrentUser);
-  reg_->DeleteKey(Box());
+  reg_.reset();
+  RemoveSandboxes();
+}
+
+void RegistryContract::RemoveSandboxes() {
+  RegistrySession reg(Backend());
+  reg.DeleteKey(Box());
+  reg.SetRootKey(Root::LocalMachine);
+  reg.DeleteKey(Box());
+  reg.SetRootKey(Root::LocalMachine, RegView::Wow32);
+  reg.DeleteKey(Box());
 }
 
 void RegistryContract::Seed(const std::string& key, const std::string& name, const RegValue& value) {

@@ -2,7 +2,8 @@
 // under test). Every case stays below HKCU\Software\VeltrixContract.
 // No read-only case: Wine checks a key's access list when it is opened, but
 // not when a subkey is created below it or deleted, so a key cannot be made
-// read-only for real here.
+// read-only for real here. App Paths is a key the two views share, on Windows
+// 7 and later as in Wine.
 #include "platform/win32/win32_registry.h"
 #include "support/registry_contract.h"
 
@@ -12,6 +13,7 @@ namespace {
 class Win32ContractBackend : public ContractBackend {
  public:
   registry::RegistryBackend& Backend() override { return backend_; }
+  std::string SharedKey() override { return "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths"; }
 
  private:
   platform::win32::Win32Registry backend_;

@@ -83,9 +83,11 @@ RowEditors::RowEditors(PageHost& host, ui::Control& list, std::vector<RowField> 
     // A caption edited in place goes into the caption field, which renames the row.
     // The row being edited is selected first, as the list's in-place editor starts on it.
     if (field.column == 0) {
-      list_.OnEdited = [this, editor = field.editor](int index, std::string& text) {
+      list_.OnEdited = [this, field](int index, std::string& text) {
         list_.SetItemIndex(index);
-        editor->SetText(text);
+        const ui::ListItem row = list_.Items()[static_cast<std::size_t>(index)];
+        field.editor->SetText(FieldPart(field, row, text));
+        if (field.suffix) text = list_.Items()[static_cast<std::size_t>(index)].caption;
       };
     }
   }
@@ -98,7 +100,7 @@ void RowEditors::ShowSelection() {
   const ui::ListItem row = selected ? list_.Items()[static_cast<std::size_t>(index)] : ui::ListItem{};
   for (const RowField& field : fields_) {
     field.editor->SetEnabled(selected);
-    ShowInField(*field.editor, selected ? RowColumn(row, field.column) : std::string());
+    ShowInField(*field.editor, selected ? FieldPart(field, row, RowColumn(row, field.column)) : std::string());
   }
   if (delete_button_) delete_button_->SetEnabled(selected);
 }
@@ -115,7 +117,17 @@ std::optional<ui::ListItem> RowEditors::DeleteSelected(const std::string& questi
 }
 
 void RowEditors::FieldChanged(const RowField& field) {
-  SetRowColumn(list_, list_.ItemIndex(), field.column, FieldText(*field.editor));
+  const int index = list_.ItemIndex();
+  std::string text = FieldText(*field.editor);
+  if (field.suffix && index >= 0) text += field.suffix(list_.Items()[static_cast<std::size_t>(index)]);
+  SetRowColumn(list_, index, field.column, std::move(text));
+}
+
+std::string RowEditors::FieldPart(const RowField& field, const ui::ListItem& row, std::string text) {
+  if (!field.suffix) return text;
+  const std::string suffix = field.suffix(row);
+  if (!suffix.empty() && text.ends_with(suffix)) text.resize(text.size() - suffix.size());
+  return text;
 }
 
 }  // namespace veltrix::pages

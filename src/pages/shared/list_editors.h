@@ -4,6 +4,7 @@
 // typed in, "add" appends a numbered row and selects it, "delete" removes the
 // selected row (after a question where the page asks one), and a caption
 // edited in place in the list goes through the caption field.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,10 +33,13 @@ ui::ListItem NumberedRow(const std::vector<NumberedColumn>& columns, int n);
 std::optional<ui::ListItem> DeleteSelectedRow(PageHost& host, ui::Control& list, const std::string& question = {});
 
 // An edit (text) or a drop-down list (the item whose text it is) bound to
-// one column of the selected row.
+// one column of the selected row. Where a row shows more in that column
+// than the field edits (a mark after a name), `suffix` gives that text for
+// the row: the field never shows it, and what is typed keeps it.
 struct RowField {
   ui::Control* editor;
   int column;
+  std::function<std::string(const ui::ListItem&)> suffix = nullptr;
 };
 
 // Ties a list view to its row fields and its delete button. It takes the
@@ -57,6 +61,8 @@ class RowEditors {
 
  private:
   void FieldChanged(const RowField& field);
+  // The column's text as the field shows it: without the row's suffix.
+  static std::string FieldPart(const RowField& field, const ui::ListItem& row, std::string text);
 
   PageHost& host_;
   ui::Control& list_;

@@ -3,6 +3,7 @@
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/dropped_path.h"
 #include "pages/shared/icon_preview.h"
+#include "pages/shared/view_mark.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -12,6 +13,7 @@
 namespace veltrix::pages {
 
 namespace {
+using registry::RegView;
 using registry::Root;
 
 constexpr std::string_view kExe = "exe";
@@ -36,15 +38,37 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A row or a deleted name of the 32-bit view carries this note; the row
+// shows Wow32Mark after its name.
+constexpr std::string_view kWow32Note = "32-bit view";
+
+RegView ViewOf(const ui::ListItem& item) { return item.data == kWow32Note ? RegView::Wow32 : RegView::Native; }
+
+std::string MarkOf(const ui::ListItem& row) {
+  return ViewOf(row) == RegView::Wow32 ? " " + std::string(Wow32Mark) : std::string();
+}
+
+// The App name a row stands for: its caption without the mark.
+std::string AppName(const ui::ListItem& row) {
+  const std::string mark = MarkOf(row);
+  if (mark.empty() || !row.caption.ends_with(mark)) return row.caption;
+  return row.caption.substr(0, row.caption.size() - mark.size());
+}
+
 // A row shows the program's own icon beside its name.
-ui::ListItem Row(std::string name, const std::string& path) {
+ui::ListItem Row(std::string name, const std::string& path, RegView view = RegView::Native) {
   ui::ListItem row{std::move(name), {path}};
+  if (view == RegView::Wow32) {
+    row.data = kWow32Note;
+    row.caption += MarkOf(row);
+  }
   if (std::string file = routines::StripQuotes(path); !file.empty()) row.icon = ui::IconRef{std::move(file), 0};
   return row;
 }
 }  // namespace
 
-AppPathsPage::AppPathsPage(PageHost& host) : Page(host, PageIds::AppPaths) {
+AppPathsPage::AppPathsPage(PageHost& host)
+    : Page(host, PageIds::AppPaths), editors_(Host(), ListView4, {{&Ledit22, 0, MarkOf}, {&Ledit23, 1}}, &BitBtn24) {
   AppDel.SetVisible(false);
   Image19.SetVisible(false);
   MakeBrowseEdit(host, Ledit23, BrowseKind::File, std::string(kFileFilter));
@@ -67,8 +91,11 @@ AppPathsPage::AppPathsPage(PageHost& host) : Page(host, PageIds::AppPaths) {
     editors_.AddRow(Row(row.caption, row.sub_items[0]));
   };
   BitBtn24.OnClick = [this] {
-    if (auto removed = editors_.DeleteSelected("Are you sure to delete selected item?"))
-      AppDel.AddItem(ui::ListItem{removed->caption, {}});
+    if (auto removed = editors_.DeleteSelected("Are you sure to delete selected item?")) {
+      ui::ListItem name{AppName(*removed), {}};
+      name.data = removed->data;
+      AppDel.AddItem(std::move(name));
+    }
   };
   editors_.ShowSelection();
 }
@@ -82,13 +109,17 @@ void AppPathsPage::Load() {
   ListView4.ClearItems();
   AppDel.ClearItems();
   auto& reg = Host().Registry();
-  reg.SetRootKey(Root::LocalMachine);
   std::vector<ui::ListItem> rows;
-  if (reg.OpenKey(AppPathsKey(), false)) {
-    std::vector<std::string> names;
-    reg.GetKeyNames(names);
-    // A default value that is not text ends the loading there; the rows so far stay.
-    try {
+  // The native view's entries, then those the 32-bit view keeps in an App
+  // Paths key of its own. A default value that is not text ends the loading
+  // there; the rows so far stay.
+  try {
+    for (const RegView view : {RegView::Native, RegView::Wow32}) {
+      reg.SetRootKey(Root::LocalMachine, view);
+      if (view == RegView::Wow32 && !reg.SeparateWow32Key(AppPathsKey())) continue;
+      if (!reg.OpenKey(AppPathsKey(), false)) continue;
+      std::vector<std::string> names;
+      reg.GetKeyNames(names);
       registry::UsingOpenKey(reg, [&] {
         for (const auto& name : names) {
           if (!routines::HasExtension(name, kExe)) continue;
@@ -97,13 +128,13 @@ void AppPathsPage::Load() {
             path = reg.ReadString("");
             if (path.empty()) continue;  // an entry without a path is left alone
           }
-          rows.push_back(Row(name, path));
+          rows.push_back(Row(name, path, view));
         }
       });
-    } catch (...) {
-      ListView4.SetItems(std::move(rows));
-      throw;
     }
+  } catch (...) {
+    ListView4.SetItems(std::move(rows));
+    throw;
   }
   ListView4.SetItems(std::move(rows));
   editors_.ShowSelection();
@@ -111,8 +142,8 @@ void AppPathsPage::Load() {
 
 void AppPathsPage::Apply() {
   for (const auto& row : ListView4.Items()) {
-    if (!IsEntryName(row.caption)) {
-      Host().SetApplyErrorText("Invalid App name \"" + row.caption +
+    if (!IsEntryName(AppName(row))) {
+      Host().SetApplyErrorText("Invalid App name \"" + AppName(row) +
                                "\": an App name is a file name such as tool.exe, not empty and without a "
                                "backslash. Nothing was written.");
       return;
@@ -121,16 +152,23 @@ void AppPathsPage::Apply() {
   auto& reg = Host().Registry();
   // The list is the user's: it is written as it stands.
   registry::IntentScope decided(reg, registry::WriteIntent::Decided);
+  // Each deleted name goes from the view its row was in.
+  auto delete_names = [&](RegView view) {
+    registry::UsingOpenKey(reg, [&] {
+      for (const auto& name : AppDel.Items()) {
+        if (ViewOf(name) == view && IsEntryName(name.caption)) reg.DeleteKey(name.caption);
+      }
+    });
+  };
   reg.SetRootKey(Root::LocalMachine);
   if (!reg.OpenKey(AppPathsKey(), true)) return;
-  registry::UsingOpenKey(reg, [&] {
-    for (const auto& name : AppDel.ItemCaptions()) {
-      if (IsEntryName(name)) reg.DeleteKey(name);
-    }
-  });
+  delete_names(RegView::Native);
+  reg.SetRootKey(Root::LocalMachine, RegView::Wow32);
+  if (reg.OpenKey(AppPathsKey(), false)) delete_names(RegView::Wow32);
   AppDel.ClearItems();
   for (const auto& row : ListView4.Items()) {
-    if (!reg.OpenKey(AppPathsKey() + "\\" + row.caption, true)) continue;
+    reg.SetRootKey(Root::LocalMachine, ViewOf(row));
+    if (!reg.OpenKey(AppPathsKey() + "\\" + AppName(row), true)) continue;
     registry::UsingOpenKey(reg, [&] { registry::WriteCommandString(reg, "", RowColumn(row, 1)); });
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // App Paths: the machine's registered application paths (a subkey per
 // executable's file name, whose default value is the program's full path),
-// edited in an in-memory list that Apply writes back.
+// of both its registry views, edited in an in-memory list that Apply writes
+// back. A row of the 32-bit view shows "(32-bit)" after its name and stays
+// in that view; a new row goes to the native view.
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ class AppPathsPage : public Page {
  private:
   void ShowIcon();
 
-  RowEditors editors_{Host(), ListView4, {{&Ledit22, 0}, {&Ledit23, 1}}, &BitBtn24};
+  RowEditors editors_;
 };
 
 }  // namespace veltrix::pages

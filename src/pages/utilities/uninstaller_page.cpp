@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "pages/shared/icon_preview.h"
 #include "pages/utilities/icon_location.h"
@@ -17,6 +18,7 @@
 namespace veltrix::pages {
 
 namespace {
+using registry::RegView;
 using registry::Root;
 
 constexpr std::string_view kIconLabel = "Icon";
@@ -116,6 +118,7 @@ void UninstallerPage::Load() {
 void UninstallerPage::BuildList() {
   auto& reg = Host().Registry();
   key_names_.clear();
+  views_.clear();
   current_user_count_ = 0;
   std::vector<ui::ListItem> entries;
   struct Pass {
@@ -125,22 +128,32 @@ void UninstallerPage::BuildList() {
   for (const Pass& pass : {Pass{Root::CurrentUser, loCurrent}, Pass{Root::LocalMachine, loAll}}) {
     current_user_count_ = key_names_.size();
     if (!pass.option.Checked()) continue;
-    reg.SetRootKey(pass.root);
-    if (!reg.OpenKey(UninstallKey(), false)) continue;
-    std::vector<std::string> subkeys;
-    reg.GetKeyNames(subkeys);
-    std::sort(subkeys.begin(), subkeys.end(),
-              [](const std::string& a, const std::string& b) { return registry::CompareNames(a, b) < 0; });
-    registry::UsingOpenKey(reg, [&] {
-      for (const auto& name : subkeys) {
-        if (!reg.OpenKey(EntryKey(name), false)) continue;
+    // The subkeys of the Uninstall key in both views, sorted as one list: the
+    // 32-bit view's where it keeps a key of its own (32-bit installers
+    // register there on a 64-bit machine).
+    std::vector<std::pair<std::string, RegView>> subkeys;
+    for (const RegView view : {RegView::Native, RegView::Wow32}) {
+      reg.SetRootKey(pass.root, view);
+      if (view == RegView::Wow32 && !reg.SeparateWow32Key(UninstallKey())) continue;
+      if (!reg.OpenKey(UninstallKey(), false)) continue;
+      std::vector<std::string> names;
+      reg.GetKeyNames(names);
+      reg.CloseKey();
+      for (auto& name : names) subkeys.emplace_back(std::move(name), view);
+    }
+    std::stable_sort(subkeys.begin(), subkeys.end(),
+                     [](const auto& a, const auto& b) { return registry::CompareNames(a.first, b.first) < 0; });
+    for (const auto& [name, view] : subkeys) {
+      reg.SetRootKey(pass.root, view);
+      if (!reg.OpenKey(EntryKey(name), false)) continue;
+      registry::UsingOpenKey(reg, [&] {
         std::string_view shown_by;
         if (reg.ValueExists(kDisplayName)) {
           shown_by = kDisplayName;
         } else if (loHidden.Checked() && reg.ValueExists(kQuietDisplayName)) {
           shown_by = kQuietDisplayName;
         } else {
-          continue;
+          return;
         }
         ui::ListItem entry{reg.ReadString(shown_by), {}};
         // The entry's own icon beside its name, where its record names one as text.
@@ -149,8 +162,9 @@ void UninstallerPage::BuildList() {
           entry.icon = RowIcon(registry::DecodeRegString(icon->data));
         entries.push_back(std::move(entry));
         key_names_.push_back(name);
-      }
-    });
+        views_.push_back(view);
+      });
+    }
   }
   ListBox2.SetItems(std::move(entries));
 }
@@ -169,7 +183,7 @@ void UninstallerPage::ShowDetails() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::CurrentUser);
   const std::string separator = registry::UserThousandSeparator(reg);
-  reg.SetRootKey(RootOf(entry));
+  reg.SetRootKey(RootOf(entry), views_[entry]);
   // A value that cannot be read ends the details there; the rows so far stay.
   try {
     if (reg.OpenKey(EntryKey(key_names_[entry]), false)) {
@@ -251,7 +265,7 @@ void UninstallerPage::Apply() {
   auto& reg = Host().Registry();
   // The list is the user's: it is written as it stands.
   registry::IntentScope decided(reg, registry::WriteIntent::Decided);
-  reg.SetRootKey(RootOf(entry));
+  reg.SetRootKey(RootOf(entry), views_[entry]);
   if (!reg.OpenKey(EntryKey(key_names_[entry]), true)) return;
   registry::UsingOpenKey(reg, [&] {
     for (const auto& row : ListView2.Items()) {

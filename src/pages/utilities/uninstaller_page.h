@@ -1,6 +1,6 @@
 #pragma once
 // The Uninstaller: the installed software that the Uninstall keys of the
-// current user and of the machine record, the recorded details of one entry
+// current user and of the machine (in both its registry views) record, the recorded details of one entry
 // (editable, written back by Apply), its links and its uninstall command.
 #include <cstddef>
 #include <string>
@@ -52,6 +52,7 @@ class UninstallerPage : public Page {
   registry::Root RootOf(std::size_t entry) const;
 
   std::vector<std::string> key_names_;
+  std::vector<registry::RegView> views_;  // the view each entry's key is in
   std::size_t current_user_count_ = 0;
 };
 

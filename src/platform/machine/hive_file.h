@@ -49,6 +49,8 @@ class HiveFile {
   const std::filesystem::path& Path() const { return path_; }
   // The base of every key in the file, e.g. "REGISTRY\User\S-1-5-21-0-0-0-1000".
   const std::string& RelativeTo() const { return relative_to_; }
+  // The lines before the first key ("#arch=win64" among them).
+  const std::string& Header() const { return header_; }
   HiveKey& Root() { return *root_; }
 
   // The key's subkeys, its subtree indexed first when that was put off. A

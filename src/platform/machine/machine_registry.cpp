@@ -19,11 +19,15 @@ using registry::Access;
 using registry::BackendKey;
 using registry::ERegistryException;
 using registry::RegValue;
+using registry::RegView;
 using registry::Root;
 using registry::SameName;
 
 constexpr const char* kDefaultUserSid = "S-1-5-21-0-0-0-1000";
 constexpr int kMaxLinkHops = 16;
+constexpr std::string_view kWow6432Node = "Wow6432Node";
+// HKEY_CLASSES_ROOT is HKLM\Software\Classes: its own paths start below these two parts.
+constexpr std::size_t kClassesRootDepth = 2;
 
 struct HiveFileInfo {
   const char* file;
@@ -201,9 +205,12 @@ void MachineRegistry::FillHardwareFacts() {
   if (!facts.cpu_name.empty()) text(cpu, "ProcessorNameString", facts.cpu_name);
 }
 
-std::optional<MachineRegistry::Mapped> MachineRegistry::Map(Root root, std::string_view path) const {
+std::optional<MachineRegistry::Mapped> MachineRegistry::Map(Root root, std::string_view path, RegView view) const {
   Mapped m;
   m.parts = registry::SplitKeyPath(path);
+  // A root itself is the same in both views.
+  if (view == RegView::Wow32 && !m.parts.empty() && HasWow32View())
+    m.wow32_from = root == Root::ClassesRoot ? kClassesRootDepth : 0;
   switch (root) {
     case Root::LocalMachine:
       m.hive = kSystem;
@@ -248,12 +255,18 @@ std::optional<MachineRegistry::Mapped> MachineRegistry::MapLinkTarget(const std:
 }
 
 MachineRegistry::Place MachineRegistry::Walk(HiveId id, const std::vector<std::string>& parts, bool create,
-                                             bool follow_last, bool* through_link, int& hops) {
+                                             bool follow_last, bool* through_link, int& hops, std::size_t wow32_from) {
   // The hardware keys every path below HKLM\Hardware may lead to.
   if (hardware_system_ && id == kSystem && !parts.empty() && SameName(parts[0], "Hardware")) FillHardwareFacts();
   Hive* hive = &hives_[id];
   HiveKey* node = &hive->file->Root();
+  // The 32-bit view goes on from a key's Wow6432Node, unless that is where the path leads anyway.
+  auto into_wow32 = [&](std::string_view next) {
+    if (SameName(next, kWow6432Node)) return;
+    if (HiveKey* wow32 = hive->file->FindChild(*node, kWow6432Node)) node = wow32;
+  };
   for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i >= wow32_from) into_wow32(parts[i]);
     HiveKey* child = hive->file->FindChild(*node, parts[i]);
     if (!child) {
       if (!create) return {};
@@ -272,6 +285,7 @@ MachineRegistry::Place MachineRegistry::Walk(HiveId id, const std::vector<std::s
     node = p.key;
     if (through_link) *through_link = true;
   }
+  if (parts.size() >= wow32_from) into_wow32({});
   return {hive, node};
 }
 
@@ -285,44 +299,44 @@ void MachineRegistry::RefuseWhenWineBlocks() const {
                            "), so Veltrix writes nothing to it. Close its programs or run 'wineserver -k' first.");
 }
 
-std::unique_ptr<BackendKey> MachineRegistry::Open(Root root, std::string_view path, Access access) {
-  auto m = Map(root, path);
+std::unique_ptr<BackendKey> MachineRegistry::Open(Root root, std::string_view path, Access access, RegView view) {
+  auto m = Map(root, path, view);
   if (!m) return nullptr;
   if (m->users_root) return std::make_unique<MachineKey>(*this, nullptr, nullptr, false);
   int hops = 0;
-  Place p = Walk(m->hive, m->parts, false, true, nullptr, hops);
+  Place p = Walk(m->hive, m->parts, false, true, nullptr, hops, m->wow32_from);
   if (!p.key) return nullptr;
   if (access == Access::Full && !p.hive->writable) return nullptr;
   return std::make_unique<MachineKey>(*this, p.hive, p.key, access == Access::Full);
 }
 
-std::unique_ptr<BackendKey> MachineRegistry::Create(Root root, std::string_view path) {
-  auto m = Map(root, path);
+std::unique_ptr<BackendKey> MachineRegistry::Create(Root root, std::string_view path, RegView view) {
+  auto m = Map(root, path, view);
   if (!m || m->users_root) return nullptr;
   if (!hives_[m->hive].writable) return nullptr;
   int hops = 0;
   // Look first: nothing may change in memory while Wine owns the registry.
-  Place p = Walk(m->hive, m->parts, false, true, nullptr, hops);
+  Place p = Walk(m->hive, m->parts, false, true, nullptr, hops, m->wow32_from);
   if (p.key && !p.hive->writable) return nullptr;
   // Opening a key that exists changes nothing (its writes are refused one
   // by one), so pages can still be read while Wine runs.
   if (!p.key) {
     RefuseWhenWineBlocks();
     hops = 0;
-    p = Walk(m->hive, m->parts, true, true, nullptr, hops);
+    p = Walk(m->hive, m->parts, true, true, nullptr, hops, m->wow32_from);
     if (!p.key || !p.hive->writable) return nullptr;
     if (!p.key->is_volatile) p.hive->journal.Record({HiveOp::kCreateKey, KeyPathOf(*p.key), {}, {}});
   }
   return std::make_unique<MachineKey>(*this, p.hive, p.key, true);
 }
 
-bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path) {
-  auto m = Map(root, path);
+bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path, RegView view) {
+  auto m = Map(root, path, view);
   if (!m || m->users_root || m->parts.empty()) return false;
   std::vector<std::string> parent_parts(m->parts.begin(), m->parts.end() - 1);
   bool through_link = false;
   int hops = 0;
-  Place parent = Walk(m->hive, parent_parts, false, true, &through_link, hops);
+  Place parent = Walk(m->hive, parent_parts, false, true, &through_link, hops, m->wow32_from);
   // Deleting through a link would delete the keys it points to: a link key
   // is removed itself, never what lies behind it.
   if (!parent.key || through_link) return false;
@@ -337,6 +351,25 @@ bool MachineRegistry::DeleteLeafKey(Root root, std::string_view path) {
   if (!parent.hive->file->RemoveKey(*key)) return false;
   if (!is_volatile) parent.hive->journal.Record({HiveOp::kDeleteKey, std::move(key_path), {}, {}});
   return true;
+}
+
+bool MachineRegistry::HasWow32View() const {
+  HiveFile& file = *hives_[kSystem].file;
+  if (file.Header().find("#arch=win32") != std::string::npos) return false;
+  HiveKey* software = file.FindChild(file.Root(), "Software");
+  return software && file.FindChild(*software, kWow6432Node);
+}
+
+bool MachineRegistry::SharedByViews(Root root, std::string_view path) {
+  auto native = Map(root, path);
+  auto wow32 = Map(root, path, RegView::Wow32);
+  if (!native || !wow32) return false;
+  if (native->users_root) return true;
+  int hops = 0;
+  const Place a = Walk(native->hive, native->parts, false, true, nullptr, hops);
+  hops = 0;
+  const Place b = Walk(wow32->hive, wow32->parts, false, true, nullptr, hops, wow32->wow32_from);
+  return a.key && a.key == b.key;
 }
 
 void MachineRegistry::FlushAll() {

@@ -27,9 +27,19 @@ class MachineRegistry : public registry::RegistryBackend {
   static std::unique_ptr<MachineRegistry> Open(const std::filesystem::path& prefix);
   ~MachineRegistry() override;
 
-  std::unique_ptr<registry::BackendKey> Open(registry::Root root, std::string_view path, registry::Access access) override;
-  std::unique_ptr<registry::BackendKey> Create(registry::Root root, std::string_view path) override;
-  bool DeleteLeafKey(registry::Root root, std::string_view path) override;
+  std::unique_ptr<registry::BackendKey> Open(registry::Root root, std::string_view path, registry::Access access,
+                                             registry::RegView view = registry::RegView::Native) override;
+  std::unique_ptr<registry::BackendKey> Create(registry::Root root, std::string_view path,
+                                               registry::RegView view = registry::RegView::Native) override;
+  bool DeleteLeafKey(registry::Root root, std::string_view path,
+                     registry::RegView view = registry::RegView::Native) override;
+  // A 64-bit prefix has the 32-bit view, as Wine keeps it: that view goes
+  // into a key's Wow6432Node wherever it has one, and link keys there lead to
+  // the keys the views share. A prefix whose system.reg says #arch=win32 has
+  // one view, and so has a machine without HKLM\Software\Wow6432Node (the
+  // fresh machine, a Windows XP), where both views would find the same keys.
+  bool HasWow32View() const override;
+  bool SharedByViews(registry::Root root, std::string_view path) override;
   // Saves every changed hive (temporary file, flush, rename, flush folder)
   // under the prefix's lock. A hive another program rewrote meanwhile is read
   // anew and this session's changes are replayed on it before it is saved.
@@ -65,11 +75,13 @@ class MachineRegistry : public registry::RegistryBackend {
     std::optional<std::string> refused;
     bool unsaved = false;
   };
-  // A key path resolved to a hive; `users_root` is HKEY_USERS itself.
+  // A key path resolved to a hive; `users_root` is HKEY_USERS itself. In the
+  // 32-bit view, the parts from `wow32_from` on are walked in it (npos: none).
   struct Mapped {
     HiveId hive = kSystem;
     std::vector<std::string> parts;
     bool users_root = false;
+    std::size_t wow32_from = std::string::npos;
   };
   struct Place {
     Hive* hive = nullptr;
@@ -77,12 +89,15 @@ class MachineRegistry : public registry::RegistryBackend {
   };
 
   explicit MachineRegistry(std::filesystem::path prefix);
-  std::optional<Mapped> Map(registry::Root root, std::string_view path) const;
+  std::optional<Mapped> Map(registry::Root root, std::string_view path,
+                            registry::RegView view = registry::RegView::Native) const;
   std::optional<Mapped> MapLinkTarget(const std::string& target) const;
   // Walks to a key, following link keys (the last one only when
-  // `follow_last`); `through_link` tells whether a link led on the way.
+  // `follow_last`); `through_link` tells whether a link led on the way. From
+  // part `wow32_from` on, each key's Wow6432Node is gone into before the
+  // next part and after the last, as Wine's 32-bit view does.
   Place Walk(HiveId hive, const std::vector<std::string>& parts, bool create, bool follow_last, bool* through_link,
-             int& hops);
+             int& hops, std::size_t wow32_from = std::string::npos);
   // A wineserver serves the prefix; it blocks writing when no Wine that can
   // take our changes is found beside it.
   bool WineRuns() const;

@@ -21,6 +21,8 @@ bool IsWithin(std::string_view path, std::string_view base) {
   }
   return true;
 }
+
+constexpr std::string_view kWow6432Node = "Wow6432Node";
 }  // namespace
 
 struct MemoryBackend::Node {
@@ -33,14 +35,21 @@ struct MemoryBackend::Node {
     }
     return nullptr;
   }
+  // Where the 32-bit view goes on to `next` from here: into this key's
+  // Wow6432Node when it has one, unless that is where `next` leads anyway.
+  Node* IntoWow32(std::string_view next) {
+    if (SameName(next, kWow6432Node)) return this;
+    auto it = children.find(std::string(kWow6432Node));
+    return it == children.end() ? this : it->second.get();
+  }
 };
 
 class MemoryKey : public BackendKey {
  public:
   // The node is looked up again on every call, so a key deleted while open
   // simply finds nothing, as a stale handle does on Windows.
-  MemoryKey(MemoryBackend& owner, Root root, std::string path, bool writable)
-      : owner_(owner), root_(root), path_(std::move(path)), writable_(writable) {}
+  MemoryKey(MemoryBackend& owner, Root root, std::string path, RegView view, bool writable)
+      : owner_(owner), root_(root), path_(std::move(path)), view_(view), writable_(writable) {}
 
   std::vector<std::string> SubKeyNames() override {
     std::vector<std::string> out;
@@ -88,10 +97,11 @@ class MemoryKey : public BackendKey {
   }
 
  private:
-  MemoryBackend::Node* Node() { return owner_.Find(root_, path_, false); }
+  MemoryBackend::Node* Node() { return owner_.Find(root_, path_, false, view_); }
   MemoryBackend& owner_;
   Root root_;
   std::string path_;
+  RegView view_;
   bool writable_;
 };
 
@@ -100,9 +110,11 @@ MemoryBackend::MemoryBackend() {
 }
 MemoryBackend::~MemoryBackend() = default;
 
-MemoryBackend::Node* MemoryBackend::Find(Root root, std::string_view path, bool create) {
+MemoryBackend::Node* MemoryBackend::Walk(Root root, const std::vector<std::string>& parts, bool create,
+                                          bool redirect, std::string_view next) {
   Node* n = roots_[static_cast<int>(root)].get();
-  for (auto& part : SplitKeyPath(path)) {
+  for (auto& part : parts) {
+    if (redirect) n = n->IntoWow32(part);
     auto it = n->children.find(part);
     if (it == n->children.end()) {
       if (!create) return nullptr;
@@ -110,7 +122,18 @@ MemoryBackend::Node* MemoryBackend::Find(Root root, std::string_view path, bool 
     }
     n = it->second.get();
   }
-  return n;
+  return redirect ? n->IntoWow32(next) : n;
+}
+
+MemoryBackend::Node* MemoryBackend::Find(Root root, std::string_view path, bool create, RegView view) {
+  return Walk(root, SplitKeyPath(path), create, Redirects(root, path, view), {});
+}
+
+// A root itself and the keys the views share are found as the native ones.
+bool MemoryBackend::Redirects(Root root, std::string_view path, RegView view) const {
+  return view == RegView::Wow32 && wow32_ && !SplitKeyPath(path).empty() &&
+         std::none_of(shared_.begin(), shared_.end(),
+                      [&](auto& r) { return r.first == root && IsWithin(path, r.second); });
 }
 
 bool MemoryBackend::IsReadOnly(Root root, std::string_view path) const {
@@ -122,24 +145,24 @@ bool MemoryBackend::IsRefused(Root root, std::string_view path) const {
                      [&](auto& r) { return r.first == root && IsWithin(path, r.second); });
 }
 
-std::unique_ptr<BackendKey> MemoryBackend::Open(Root root, std::string_view path, Access access) {
-  if (!Find(root, path, false)) return nullptr;
+std::unique_ptr<BackendKey> MemoryBackend::Open(Root root, std::string_view path, Access access, RegView view) {
+  if (!Find(root, path, false, view)) return nullptr;
   if (access == Access::Full && IsReadOnly(root, path)) return nullptr;
-  return std::make_unique<MemoryKey>(*this, root, std::string(path), access == Access::Full);
+  return std::make_unique<MemoryKey>(*this, root, std::string(path), view, access == Access::Full);
 }
 
-std::unique_ptr<BackendKey> MemoryBackend::Create(Root root, std::string_view path) {
+std::unique_ptr<BackendKey> MemoryBackend::Create(Root root, std::string_view path, RegView view) {
   if (IsReadOnly(root, path)) return nullptr;
-  Find(root, path, true);
-  return std::make_unique<MemoryKey>(*this, root, std::string(path), true);
+  Find(root, path, true, view);
+  return std::make_unique<MemoryKey>(*this, root, std::string(path), view, true);
 }
 
-bool MemoryBackend::DeleteLeafKey(Root root, std::string_view path) {
+bool MemoryBackend::DeleteLeafKey(Root root, std::string_view path, RegView view) {
   auto parts = SplitKeyPath(path);
   if (parts.empty() || IsReadOnly(root, path)) return false;
   std::string leaf = parts.back();
   parts.pop_back();
-  Node* parent = Find(root, JoinKeyPath(parts), false);
+  Node* parent = Walk(root, parts, false, Redirects(root, path, view), leaf);
   if (!parent) return false;
   auto it = parent->children.find(leaf);
   if (it == parent->children.end() || !it->second->children.empty()) return false;
@@ -149,5 +172,20 @@ bool MemoryBackend::DeleteLeafKey(Root root, std::string_view path) {
 
 void MemoryBackend::SetReadOnly(Root root, std::string_view path) { read_only_.emplace_back(root, std::string(path)); }
 void MemoryBackend::RefuseWrites(Root root, std::string_view path) { refused_.emplace_back(root, std::string(path)); }
+
+void MemoryBackend::AddWow32View() {
+  wow32_ = true;
+  Find(Root::LocalMachine, "Software\\Wow6432Node", true, RegView::Native);
+  Find(Root::ClassesRoot, kWow6432Node, true, RegView::Native);
+}
+
+void MemoryBackend::ShareBetweenViews(Root root, std::string_view path) {
+  shared_.emplace_back(root, std::string(path));
+}
+
+bool MemoryBackend::SharedByViews(Root root, std::string_view path) {
+  Node* native = Find(root, path, false, RegView::Native);
+  return native && native == Find(root, path, false, RegView::Wow32);
+}
 
 }  // namespace veltrix::registry

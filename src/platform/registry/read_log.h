@@ -15,15 +15,15 @@ class ReadLog {
  public:
   void Clear() { seen_.clear(); }
   // What was read of the value; nullptr when it was not read.
-  const std::optional<RegValue>* Find(Root root, std::string_view path, std::string_view name) const;
+  const std::optional<RegValue>* Find(Root root, RegView view, std::string_view path, std::string_view name) const;
   // Notes a read; a value read before keeps what was read first.
-  void NoteRead(Root root, std::string_view path, std::string_view name, const std::optional<RegValue>& value);
+  void NoteRead(Root root, RegView view, std::string_view path, std::string_view name, const std::optional<RegValue>& value);
   // Notes what this program wrote (nullopt: deleted): its own writes are not
   // another program's change.
-  void NoteWrite(Root root, std::string_view path, std::string_view name, const std::optional<RegValue>& value);
+  void NoteWrite(Root root, RegView view, std::string_view path, std::string_view name, const std::optional<RegValue>& value);
   // This program deleted the key and its subtree: what was read there no
   // longer tells another program's changes.
-  void ForgetKey(Root root, std::string_view path);
+  void ForgetKey(Root root, RegView view, std::string_view path);
 
  private:
   std::map<std::u16string, std::optional<RegValue>, std::less<>> seen_;

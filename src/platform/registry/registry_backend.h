@@ -45,13 +45,20 @@ class RegistryBackend {
   virtual ~RegistryBackend() = default;
   // Opens an existing key; nullptr when it is missing or the access is denied
   // (full access to a key the user may only read is denied).
-  virtual std::unique_ptr<BackendKey> Open(Root root, std::string_view path, Access access) = 0;
+  virtual std::unique_ptr<BackendKey> Open(Root root, std::string_view path, Access access,
+                                           RegView view = RegView::Native) = 0;
   // Opens the key with full access, creating it and its missing parents;
   // nullptr on failure. May throw ERegistryException with a reason, as SetValue.
-  virtual std::unique_ptr<BackendKey> Create(Root root, std::string_view path) = 0;
+  virtual std::unique_ptr<BackendKey> Create(Root root, std::string_view path, RegView view = RegView::Native) = 0;
   // Deletes one key that has no subkeys (as RegDeleteKey); false when it is
   // missing, has subkeys or may not be deleted.
-  virtual bool DeleteLeafKey(Root root, std::string_view path) = 0;
+  virtual bool DeleteLeafKey(Root root, std::string_view path, RegView view = RegView::Native) = 0;
+  // True when the machine has a 32-bit view beside the native one.
+  virtual bool HasWow32View() const { return false; }
+  // True when both views find the key at `path` and it is the very same key:
+  // one the views share (App Paths on Windows 7 and later), or any key on a
+  // machine without a second view. False when either view lacks the key.
+  virtual bool SharedByViews(Root root, std::string_view path) = 0;
   // Makes every change so far durable. Throws ERegistryException naming what
   // could not be saved and why; nothing that was on disk is lost.
   virtual void Flush() {}

@@ -23,10 +23,15 @@ RegistrySession::~RegistrySession() {
   }
 }
 
-void RegistrySession::SetRootKey(Root root) {
-  if (root == root_) return;
+void RegistrySession::SetRootKey(Root root, RegView view) {
+  if (root == root_ && view == view_) return;
   CloseKey();
   root_ = root;
+  view_ = view;
+}
+
+bool RegistrySession::SeparateWow32Key(std::string_view path) {
+  return backend_.HasWow32View() && !backend_.SharedByViews(root_, Resolve(path));
 }
 
 std::string RegistrySession::Resolve(std::string_view path) const {
@@ -47,8 +52,8 @@ void RegistrySession::Close() {
 
 bool RegistrySession::OpenKey(std::string_view path, bool can_create) {
   std::string full = Resolve(path);
-  std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full)
-                                                                   : backend_.Open(root_, full, Access::Full);
+  std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full, view_)
+                                                                   : backend_.Open(root_, full, Access::Full, view_);
   if (!key) return false;
   std::unique_ptr<BackendKey> previous = std::move(key_);
   key_ = std::move(key);
@@ -67,11 +72,11 @@ void RegistrySession::CloseKey() {
 }
 
 bool RegistrySession::KeyExists(std::string_view path) {
-  return backend_.Open(root_, Resolve(path), Access::Read) != nullptr;
+  return backend_.Open(root_, Resolve(path), Access::Read, view_) != nullptr;
 }
 
 bool RegistrySession::CreateKey(std::string_view path) {
-  auto key = backend_.Create(root_, Resolve(path));
+  auto key = backend_.Create(root_, Resolve(path), view_);
   if (!key) throw ERegistryException("Failed to create key " + std::string(path));
   key.reset();
   backend_.Flush();
@@ -79,19 +84,19 @@ bool RegistrySession::CreateKey(std::string_view path) {
 }
 
 bool RegistrySession::DeleteTree(const std::string& path) {
-  auto key = backend_.Open(root_, path, Access::Read);
+  auto key = backend_.Open(root_, path, Access::Read, view_);
   if (!key) return false;
   auto names = key->SubKeyNames();
   key.reset();
   for (auto it = names.rbegin(); it != names.rend(); ++it) DeleteTree(path + "\\" + *it);
-  return backend_.DeleteLeafKey(root_, path);
+  return backend_.DeleteLeafKey(root_, path, view_);
 }
 
 bool RegistrySession::DeleteKey(std::string_view path) {
   std::string full = Resolve(path);
   if (full.empty()) return false;  // a root is never deleted
   bool deleted = DeleteTree(full);
-  if (log_) log_->ForgetKey(root_, full);
+  if (log_) log_->ForgetKey(root_, view_, full);
   try {
     backend_.Flush();
   } catch (const ERegistryException&) {
@@ -116,14 +121,14 @@ bool RegistrySession::ValueExists(std::string_view name) { return ReadValue(name
 
 bool RegistrySession::DeleteValue(std::string_view name) {
   if (!key_ || YieldsToOutside(name, std::nullopt) || !key_->DeleteValue(name, intent_)) return false;
-  if (log_) log_->NoteWrite(root_, current_path_, name, std::nullopt);
+  if (log_) log_->NoteWrite(root_, view_, current_path_, name, std::nullopt);
   return true;
 }
 
 std::optional<RegValue> RegistrySession::ReadValue(std::string_view name) {
   if (!key_) return std::nullopt;
   std::optional<RegValue> value = key_->QueryValue(name);
-  if (log_) log_->NoteRead(root_, current_path_, name, value);
+  if (log_) log_->NoteRead(root_, view_, current_path_, name, value);
   return value;
 }
 
@@ -131,11 +136,11 @@ void RegistrySession::WriteValue(std::string_view name, const RegValue& value) {
   if (!key_) Fail("Failed to set data for ", name);
   if (YieldsToOutside(name, value)) return;
   if (!key_->SetValue(name, value, intent_)) Fail("Failed to set data for ", name);
-  if (log_) log_->NoteWrite(root_, current_path_, name, value);
+  if (log_) log_->NoteWrite(root_, view_, current_path_, name, value);
 }
 
 bool RegistrySession::YieldsToOutside(std::string_view name, const std::optional<RegValue>& value) {
-  const std::optional<RegValue>* seen = log_ ? log_->Find(root_, current_path_, name) : nullptr;
+  const std::optional<RegValue>* seen = log_ ? log_->Find(root_, view_, current_path_, name) : nullptr;
   if (!seen) return false;
   const std::optional<RegValue> now = key_->QueryValue(name);
   if (now == *seen) return false;

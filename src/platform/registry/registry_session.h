@@ -21,7 +21,16 @@ class RegistrySession {
   RegistrySession& operator=(const RegistrySession&) = delete;
 
   Root RootKey() const { return root_; }
-  void SetRootKey(Root root);
+  RegView View() const { return view_; }
+  // Selects the root, and the view its paths are taken in: a use that sets a
+  // root without naming a view works in the native view. When either
+  // differs from the current one, the open key is closed first.
+  void SetRootKey(Root root, RegView view = RegView::Native);
+  bool HasWow32View() const { return backend_.HasWow32View(); }
+  // True when the machine has a 32-bit view and, at `path` from RootKey, it
+  // does not find the very key the native view finds: a page shows what that
+  // view holds there beside the native key's contents.
+  bool SeparateWow32Key(std::string_view path);
 
   bool OpenKey(std::string_view path, bool can_create);
   // Closes the open key and makes pending changes durable; a save that cannot
@@ -81,6 +90,7 @@ class RegistrySession {
 
   RegistryBackend& backend_;
   Root root_ = Root::CurrentUser;
+  RegView view_ = RegView::Native;
   std::unique_ptr<BackendKey> key_;
   std::string current_path_;
   ReadLog* log_ = nullptr;

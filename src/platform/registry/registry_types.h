@@ -12,6 +12,12 @@ namespace veltrix::registry {
 // The four roots the program uses.
 enum class Root : std::uint8_t { ClassesRoot, CurrentUser, LocalMachine, Users };
 
+// The view a key is reached through. A 64-bit Windows keeps a second view of
+// HKLM\Software (and of the classes) for 32-bit programs, below Wow6432Node;
+// Native is what a 64-bit program sees. Where the machine has no second view
+// (32-bit Windows), Wow32 finds what Native finds.
+enum class RegView : std::uint8_t { Native, Wow32 };
+
 const char* RootName(Root root);  // "HKEY_CURRENT_USER" …
 std::optional<Root> ParseRootName(std::string_view text);  // long or short (HKCU) form
 

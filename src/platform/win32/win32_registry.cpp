@@ -1,6 +1,11 @@
 #include "platform/win32/win32_registry.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_proc.h"
 #include "platform/win32/win32_text.h"
 
 namespace veltrix::platform::win32 {
@@ -8,6 +13,42 @@ namespace veltrix::platform::win32 {
 namespace {
 
 using registry::RegValue;
+using registry::RegView;
+
+// A 32-bit build on 64-bit Windows sees the 32-bit view unless it asks for the native one.
+bool RunsUnderWow64() {
+#ifdef _WIN64
+  return false;
+#else
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+REGSAM ViewFlag(RegView view) {
+  if (view == RegView::Wow32) return KEY_WOW64_32KEY;
+  return RunsUnderWow64() ? KEY_WOW64_64KEY : 0;
+}
+
+// The key's name in the kernel's object space ("\REGISTRY\MACHINE\SOFTWARE\…"),
+// which tells the key a view reached; nullopt when it cannot be asked.
+std::optional<std::wstring> KernelKeyName(HKEY key) {
+  using NtQueryKeyFn = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  constexpr int kKeyNameInformation = 3;
+  static const auto query = ExportOf<NtQueryKeyFn>(GetModuleHandleW(L"ntdll.dll"), "NtQueryKey");
+  if (!query) return std::nullopt;
+  std::vector<ULONG> buffer(512);  // ULONG NameLength, then the name's UTF-16 units
+  for (;;) {
+    ULONG needed = 0;
+    const ULONG size = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
+    const LONG status = query(key, kKeyNameInformation, buffer.data(), size, &needed);
+    if (status >= 0) break;
+    if (needed <= size) return std::nullopt;
+    buffer.resize(needed / sizeof(ULONG) + 1);
+  }
+  const auto* name = reinterpret_cast<const wchar_t*>(buffer.data() + 1);
+  return std::wstring(name, buffer[0] / sizeof(wchar_t));
+}
 
 HKEY RootHandle(registry::Root root) {
   switch (root) {
@@ -46,6 +87,7 @@ std::vector<std::string> EnumerateNames(DWORD max_length, EnumFn enumerate) {
 class Win32Key : public registry::BackendKey {
  public:
   explicit Win32Key(HKEY key) : key_(key) {}
+  HKEY get() const { return key_; }
   ~Win32Key() override { RegCloseKey(key_); }
   Win32Key(const Win32Key&) = delete;
   Win32Key& operator=(const Win32Key&) = delete;
@@ -117,26 +159,42 @@ class Win32Key : public registry::BackendKey {
 }  // namespace
 
 std::unique_ptr<registry::BackendKey> Win32Registry::Open(registry::Root root, std::string_view path,
-                                                          registry::Access access) {
+                                                          registry::Access access, RegView view) {
   HKEY key = nullptr;
-  REGSAM rights = access == registry::Access::Full ? KEY_ALL_ACCESS : KEY_READ;
+  REGSAM rights = (access == registry::Access::Full ? KEY_ALL_ACCESS : KEY_READ) | ViewFlag(view);
   if (RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, rights, &key) != ERROR_SUCCESS) return nullptr;
   return std::make_unique<Win32Key>(key);
 }
 
-std::unique_ptr<registry::BackendKey> Win32Registry::Create(registry::Root root, std::string_view path) {
+std::unique_ptr<registry::BackendKey> Win32Registry::Create(registry::Root root, std::string_view path, RegView view) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(RootHandle(root), Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(RootHandle(root), Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS | ViewFlag(view), nullptr, &key, nullptr) != ERROR_SUCCESS) {
     return nullptr;
   }
   return std::make_unique<Win32Key>(key);
 }
 
-bool Win32Registry::DeleteLeafKey(registry::Root root, std::string_view path) {
+bool Win32Registry::DeleteLeafKey(registry::Root root, std::string_view path, RegView view) {
   // An empty path would name the root itself.
   if (path.empty()) return false;
-  return RegDeleteKeyW(RootHandle(root), Wide(path).c_str()) == ERROR_SUCCESS;
+  return RegDeleteKeyExW(RootHandle(root), Wide(path).c_str(), ViewFlag(view), 0) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::HasWow32View() const {
+#ifdef _WIN64
+  return true;
+#else
+  return RunsUnderWow64();
+#endif
+}
+
+bool Win32Registry::SharedByViews(registry::Root root, std::string_view path) {
+  auto native = Open(root, path, registry::Access::Read, RegView::Native);
+  auto wow32 = Open(root, path, registry::Access::Read, RegView::Wow32);
+  if (!native || !wow32) return false;
+  const auto a = KernelKeyName(static_cast<Win32Key&>(*native).get());
+  return a && a == KernelKeyName(static_cast<Win32Key&>(*wow32).get());
 }
 
 }  // namespace veltrix::platform::win32

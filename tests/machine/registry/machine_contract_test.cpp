@@ -31,6 +31,11 @@ class MachineContractBackend : public ContractBackend {
     ::chmod(prefix_.c_str(), 0555);
     return Reload();
   }
+  // A 64-bit prefix whose HKLM\Software has its Wow6432Node, as wineboot makes it.
+  bool AddWow32View() override {
+    if (!reg_->Create(registry::Root::LocalMachine, "Software\\Wow6432Node")) return false;
+    return reg_->HasWow32View();
+  }
 
  private:
   TempDir dir_;

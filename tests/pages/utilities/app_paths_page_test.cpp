@@ -15,12 +15,17 @@ namespace ValueType = registry::ValueType;
 constexpr const char* kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 
 std::string Entry(const std::string& name) { return std::string(kAppPaths) + "\\" + name; }
+// An entry of the 32-bit view as the native view reaches it.
+std::string Wow32Entry(const std::string& name) {
+  return "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name;
+}
 
 struct AppPathsPageTest : ::testing::Test {
   FormHarness h;
   ui::Control& List() { return h.C("ListView4"); }
   void Show() { h.form.ShowPage(16); }
   void Apply() { h.C("BitBtn5").Click(); }
+  void Refresh() { h.C("BitBtn10").Click(); }
   std::vector<std::pair<std::string, std::string>> Rows() {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& row : List().Items()) out.emplace_back(row.caption, row.sub_items.at(0));
@@ -144,6 +149,55 @@ TEST_F(AppPathsPageTest, DroppedExecutablesAndShortcutsToThemBecomeRows) {
   EXPECT_EQ(Rows(), (std::vector<std::pair<std::string, std::string>>{{"editor.exe", "C:\\Apps\\editor.exe"},
                                                                       {"Play.EXE", "D:\\Games\\Play.EXE"}}));
   EXPECT_EQ(List().ItemIndex(), 1);
+}
+
+TEST_F(AppPathsPageTest, EntriesOfThe32BitViewAreMarkedAndStayInTheirView) {
+  using Rows_ = std::vector<std::pair<std::string, std::string>>;
+  h.SetSz(Root::LocalMachine, Entry("both.exe"), "", "C:\\64\\both.exe");
+  h.SetSz(Root::LocalMachine, Entry("tool.exe"), "", "C:\\tool.exe");
+  h.SetSz(Root::LocalMachine, Wow32Entry("both.exe"), "", "C:\\32\\both.exe");
+  h.SetSz(Root::LocalMachine, Wow32Entry("old.exe"), "", "C:\\32\\old.exe");
+  Show();  // no 32-bit view: a Wow6432Node key is no App Paths key
+  EXPECT_EQ(Rows(), (Rows_{{"both.exe", "C:\\64\\both.exe"}, {"tool.exe", "C:\\tool.exe"}}));
+  h.backend.AddWow32View();
+  Refresh();
+  EXPECT_EQ(Rows(), (Rows_{{"both.exe", "C:\\64\\both.exe"},
+                           {"tool.exe", "C:\\tool.exe"},
+                           {"both.exe (32-bit)", "C:\\32\\both.exe"},
+                           {"old.exe (32-bit)", "C:\\32\\old.exe"}}));
+
+  // The name field edits the name alone; the row keeps its mark and its view.
+  List().SetItemIndex(3);
+  EXPECT_EQ(h.C("Ledit22").Text(), "old.exe");
+  SetName("new");
+  EXPECT_EQ(List().Items()[3].caption, "new.exe (32-bit)");
+  h.C("Ledit23").SetText("C:\\32\\new.exe");
+  List().EditItem(3, "edited.exe (32-bit)");
+  EXPECT_EQ(h.C("Ledit22").Text(), "edited.exe");
+  List().EditItem(3, "bare.exe");
+  EXPECT_EQ(List().Items()[3].caption, "bare.exe (32-bit)");
+
+  // A deleted 32-bit row takes that view's key; a new row goes to the native view.
+  List().SetItemIndex(2);
+  h.dialogs.QueueAnswer(ui::MessageResult::Yes);
+  h.C("BitBtn24").Click();
+  h.C("BitBtn23").Click();
+  Apply();
+  EXPECT_EQ(h.LastMessage(), "Changes applied successfully.");
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, Wow32Entry("bare.exe"), ""), "C:\\32\\new.exe");
+  EXPECT_FALSE(h.KeyExists(Root::LocalMachine, Entry("bare.exe")));
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, Wow32Entry("old.exe"), ""), "C:\\32\\old.exe");
+  EXPECT_FALSE(h.KeyExists(Root::LocalMachine, Wow32Entry("both.exe")));
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, Entry("both.exe"), ""), "C:\\64\\both.exe");
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, Entry("MyApp4.exe"), ""), "< Path 4 >");
+  EXPECT_FALSE(h.KeyExists(Root::LocalMachine, Wow32Entry("MyApp4.exe")));
+
+  // Where the views share the key, each entry is one row, unmarked.
+  h.backend.ShareBetweenViews(Root::LocalMachine, kAppPaths);
+  Refresh();
+  EXPECT_EQ(Rows(), (Rows_{{"both.exe", "C:\\64\\both.exe"},
+                           {"MyApp4.exe", "< Path 4 >"},
+                           {"tool.exe", "C:\\tool.exe"}}));
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace ValueType = registry::ValueType;
 constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* kRunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr const char* kRunServicesOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce";
+// The 32-bit view's keys as the native view reaches them.
+constexpr const char* kWow32Run = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kWow32RunOnce = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 RegValue Text(std::uint32_t type, std::string_view text) { return RegValue{type, registry::EncodeRegString(text)}; }
 
@@ -178,6 +181,56 @@ TEST_F(StartupPageTest, AFailedWriteOrAValueTheListCannotShowLosesNothing) {
   Apply();
   EXPECT_EQ(h.LastMessage().rfind("Registry write error: ", 0), 0u) << h.LastMessage();
   EXPECT_EQ(h.GetSz(Root::CurrentUser, kRun, "Kept"), "kept.exe");
+}
+
+TEST_F(StartupPageTest, The32BitViewsRunKeysAreFiveMoreLocations) {
+  using Rows_ = std::vector<std::vector<std::string>>;
+  h.SetSz(Root::LocalMachine, kWow32Run, "Old", "old.exe");
+  h.SetSz(Root::LocalMachine, kRun, "Native", "native.exe");
+  Show();  // no 32-bit view: ten locations, and a Wow6432Node key is no Run key
+  EXPECT_EQ(h.C("ComboBox3").Items().size(), 10u);
+  EXPECT_EQ(Rows(), (Rows_{{"Native", "native.exe", "All Users - Run"}}));
+
+  h.backend.AddWow32View();
+  h.SetSz(Root::LocalMachine, kWow32RunOnce, "Once", "once.exe");
+  Refresh();
+  const auto locations = h.C("ComboBox3").ItemCaptions();
+  ASSERT_EQ(locations.size(), 15u);
+  EXPECT_EQ(locations[10], "All Users (32-bit) - Run");
+  EXPECT_EQ(locations[14], "All Users (32-bit) - RunServicesOnce");
+  EXPECT_EQ(Rows(), (Rows_{{"Native", "native.exe", "All Users - Run"},
+                           {"Old", "old.exe", "All Users (32-bit) - Run"},
+                           {"Once", "once.exe", "All Users (32-bit) - RunOnce"}}));
+  List().SetItemIndex(1);
+  EXPECT_EQ(h.C("ComboBox3").ItemIndex(), 10);
+
+  // Apply rewrites them as the others: a row moved into the 32-bit view, one deleted from it.
+  List().SetItemIndex(0);
+  h.C("ComboBox3").SetItemIndex(10);
+  List().SetItemIndex(2);
+  h.C("BitBtn15").Click();
+  Apply();
+  EXPECT_EQ(h.LastMessage(), "Changes applied successfully.");
+  EXPECT_EQ(ValueNames(Root::LocalMachine, kWow32Run), (std::vector<std::string>{"Old", "Native"}));
+  EXPECT_TRUE(ValueNames(Root::LocalMachine, kRun).empty());
+  EXPECT_TRUE(ValueNames(Root::LocalMachine, kWow32RunOnce).empty());
+}
+
+TEST_F(StartupPageTest, AKeyTheViewsShareIsListedOnceAndKeepsWhatARowNames) {
+  h.backend.AddWow32View();
+  h.backend.ShareBetweenViews(Root::LocalMachine, kRun);
+  h.SetSz(Root::LocalMachine, kRun, "Both", "both.exe");
+  Show();
+  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"Both", "both.exe", "All Users - Run"}}));
+  // Written through the 32-bit location, then through the native one: the one value stays.
+  List().SetItemIndex(0);
+  h.C("ComboBox3").SetItemIndex(10);
+  Apply();
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, kRun, "Both"), "both.exe");
+  List().SetItemIndex(0);
+  h.C("ComboBox3").SetItemIndex(5);
+  Apply();
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, kRun, "Both"), "both.exe");
 }
 
 }  // namespace

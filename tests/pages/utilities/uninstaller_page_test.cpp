@@ -17,6 +17,8 @@ using ::testing::NiceMock;
 using ::testing::Return;
 
 constexpr const char* kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The 32-bit view's Uninstall key as the native view reaches it.
+constexpr const char* kWow32Uninstall = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 MATCHER_P3(Request, verb, target, parameters, "") {
   return arg.verb == verb && arg.target == target && arg.parameters == parameters;
@@ -153,6 +155,47 @@ TEST_F(UninstallerPageTest, DetailsShowTheRecordedValuesTheIconAndTheSizeWithThe
   EXPECT_EQ(h.LastMessage(), "'one' is not a valid integer value");
   EXPECT_EQ(Details().Items().size(), 3u);
   EXPECT_FALSE(h.C("SoftIcon").Visible());
+}
+
+TEST_F(UninstallerPageTest, EntriesOfBothViewsAreOneListAndEachWorksInItsOwnView) {
+  Program(Root::CurrentUser, "z", "DisplayName", "User Z");
+  Program(Root::LocalMachine, "b", "DisplayName", "Native B");
+  Program(Root::LocalMachine, "D", "DisplayName", "Native D");
+  const auto wow32 = [&](const std::string& key, const char* value, const std::string& text) {
+    h.SetSz(Root::LocalMachine, std::string(kWow32Uninstall) + "\\" + key, value, text);
+  };
+  wow32("a", "DisplayName", "Old A");
+  wow32("b", "DisplayName", "Old B");
+  wow32("C", "DisplayName", "Old C");
+  wow32("C", "Publisher", "Old Maker");
+  wow32("C", "UninstallString", "C:\\Old\\unins.exe");
+  Show();  // no 32-bit view: a Wow6432Node key is no Uninstall key
+  EXPECT_EQ(List().ItemCaptions(), (std::vector<std::string>{"User Z", "Native B", "Native D"}));
+  h.backend.AddWow32View();
+  Refresh();
+  EXPECT_EQ(List().ItemCaptions(),
+            (std::vector<std::string>{"User Z", "Old A", "Native B", "Old B", "Old C", "Native D"}));
+  EXPECT_EQ(Page().CurrentUserEntryCount(), 1u);
+
+  List().SetItemIndex(4);
+  EXPECT_EQ(DetailRows(), (std::vector<std::pair<std::string, std::string>>{
+                              {"Software Name", "Old C"},
+                              {"Publisher", "Old Maker"},
+                              {"Uninstall Command", "C:\\Old\\unins.exe"},
+                          }));
+  h.dialogs.QueueAnswer(ui::MessageResult::Yes);
+  EXPECT_CALL(shell, Launch(Request("open", "cmd.exe", "/C \"C:\\Old\\unins.exe\"")));
+  h.C("BitBtn17").Click();
+  Details().SetItemIndex(1);
+  h.C("Ledit18").SetText("New Maker");
+  Apply();
+  EXPECT_EQ(h.GetSz(Root::LocalMachine, std::string(kWow32Uninstall) + "\\C", "Publisher"), "New Maker");
+  EXPECT_FALSE(h.KeyExists(Root::LocalMachine, Entry("C")));
+
+  // Where the views share the key, each entry is listed once.
+  h.backend.ShareBetweenViews(Root::LocalMachine, kUninstall);
+  Refresh();
+  EXPECT_EQ(List().ItemCaptions(), (std::vector<std::string>{"User Z", "Native B", "Native D"}));
 }
 
 TEST(IconLocation, TheIndexFollowsTheLastComma) {
