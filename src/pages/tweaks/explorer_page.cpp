@@ -63,6 +63,8 @@ void ExplorerPage::Load() {
     reg.CloseKey();
   }
   editors_.ShowSelection();
+  shown_.Take(reg, {{Root::ClassesRoot, registry::RegView::Native, std::string(kShellKey)},
+                    {Root::ClassesRoot, registry::RegView::Native, std::string(kFolderCommandKey)}});
 }
 
 std::string ExplorerPage::BadCaption() const {
@@ -84,6 +86,8 @@ void ExplorerPage::Apply() {
     return;
   }
   auto& reg = Host().Registry();
+  if (!shown_.ConfirmOverwrite(Host())) return;
+  ShownKeys::Rewrite rewrite(shown_, reg);
   // The list is the user's: it is written as it stands.
   registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   reg.SetRootKey(Root::ClassesRoot);

@@ -6,6 +6,7 @@
 
 #include "pages/page.h"
 #include "pages/shared/list_editors.h"
+#include "pages/shared/shown_keys.h"
 #include "ui/control.h"
 
 namespace veltrix::pages {
@@ -33,6 +34,7 @@ class ExplorerPage : public Page {
   std::string BadCaption() const;
 
   RowEditors editors_;
+  ShownKeys shown_;  // the command keys as the page shows them
 };
 
 }  // namespace veltrix::pages

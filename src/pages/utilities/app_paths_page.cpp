@@ -108,8 +108,10 @@ void AppPathsPage::Load() {
   ListView4.SetItemIndex(-1);
   ListView4.ClearItems();
   AppDel.ClearItems();
+  shown_.Clear();
   auto& reg = Host().Registry();
   std::vector<ui::ListItem> rows;
+  std::vector<ShownKey> keys;
   // The native view's entries, then those the 32-bit view keeps in an App
   // Paths key of its own. A default value that is not text ends the loading
   // there; the rows so far stay.
@@ -117,6 +119,7 @@ void AppPathsPage::Load() {
     for (const RegView view : {RegView::Native, RegView::Wow32}) {
       reg.SetRootKey(Root::LocalMachine, view);
       if (view == RegView::Wow32 && !reg.SeparateWow32Key(AppPathsKey())) continue;
+      keys.push_back({Root::LocalMachine, view, AppPathsKey()});
       if (!reg.OpenKey(AppPathsKey(), false)) continue;
       std::vector<std::string> names;
       reg.GetKeyNames(names);
@@ -138,6 +141,7 @@ void AppPathsPage::Load() {
   }
   ListView4.SetItems(std::move(rows));
   editors_.ShowSelection();
+  shown_.Take(reg, std::move(keys));
 }
 
 void AppPathsPage::Apply() {
@@ -150,6 +154,8 @@ void AppPathsPage::Apply() {
     }
   }
   auto& reg = Host().Registry();
+  if (!shown_.ConfirmOverwrite(Host())) return;
+  ShownKeys::Rewrite rewrite(shown_, reg);
   // The list is the user's: it is written as it stands.
   registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   // Each deleted name goes from the view its row was in.

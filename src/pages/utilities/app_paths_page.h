@@ -9,6 +9,7 @@
 
 #include "pages/page.h"
 #include "pages/shared/list_editors.h"
+#include "pages/shared/shown_keys.h"
 #include "ui/control.h"
 
 namespace veltrix::pages {
@@ -37,6 +38,7 @@ class AppPathsPage : public Page {
   void ShowIcon();
 
   RowEditors editors_;
+  ShownKeys shown_;  // the App Paths keys as the list shows them
 };
 
 }  // namespace veltrix::pages

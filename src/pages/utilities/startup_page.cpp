@@ -56,6 +56,7 @@ void StartupPage::Load() {
   ListView3.ClearItems();
   editors_.ShowSelection();
   known_.clear();
+  shown_.Clear();
   auto& reg = Host().Registry();
   const auto locations = StartupLocations(reg.HasWow32View());
   std::vector<std::string> texts;
@@ -83,10 +84,22 @@ void StartupPage::Load() {
     throw;
   }
   ListView3.SetItems(std::move(rows));
+  shown_.Take(reg, RunKeys(reg));
+}
+
+std::vector<ShownKey> StartupPage::RunKeys(registry::RegistrySession& reg) const {
+  const auto locations = StartupLocations(reg.HasWow32View());
+  std::vector<ShownKey> keys;
+  for (std::size_t l = 0; l < locations.size(); ++l) {
+    if (KeyHolder(reg, locations, l) == l) keys.push_back({locations[l].root, locations[l].view, locations[l].KeyPath()});
+  }
+  return keys;
 }
 
 void StartupPage::Apply() {
   auto& reg = Host().Registry();
+  if (!shown_.ConfirmOverwrite(Host())) return;
+  ShownKeys::Rewrite rewrite(shown_, reg);
   // The list is the user's: it is written as it stands.
   registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   const auto locations = StartupLocations(reg.HasWow32View());

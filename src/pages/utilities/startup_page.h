@@ -9,6 +9,7 @@
 
 #include "pages/page.h"
 #include "pages/shared/list_editors.h"
+#include "pages/shared/shown_keys.h"
 #include "ui/control.h"
 
 namespace veltrix::pages {
@@ -30,6 +31,9 @@ class StartupPage : public Page {
   ui::Control BitBtn15{*this, "BitBtn15", K::Button, "D&elete"};
 
  private:
+  // The Run keys of every location that holds one.
+  std::vector<ShownKey> RunKeys(registry::RegistrySession& reg) const;
+
   RowEditors editors_{Host(), ListView3, {{&Ledit16, 0}, {&Ledit17, 1}, {&ComboBox3, 2}}, &BitBtn15};
 
   // The values this page knows to be in the keys: those it loaded and those
@@ -40,6 +44,7 @@ class StartupPage : public Page {
     bool operator()(const ValueId& a, const ValueId& b) const;
   };
   std::set<ValueId, ValueIdLess> known_;
+  ShownKeys shown_;  // the keys as the list shows them
 };
 
 }  // namespace veltrix::pages

@@ -170,6 +170,7 @@ void UninstallerPage::BuildList() {
 }
 
 void UninstallerPage::ShowDetails() {
+  shown_.Clear();
   SoftIcon.SetIcon(std::nullopt);
   SoftIcon.SetVisible(false);
   ListView2.SetItemIndex(-1);
@@ -208,6 +209,7 @@ void UninstallerPage::ShowDetails() {
   }
   ListView2.SetItems(std::move(rows));
   ListView2.SetItemIndex(0);
+  shown_.Take(reg, {{RootOf(entry), views_[entry], EntryKey(key_names_[entry])}});
 }
 
 void UninstallerPage::ListView2SelectItem() {
@@ -263,6 +265,11 @@ void UninstallerPage::Apply() {
   }
   const auto entry = static_cast<std::size_t>(selected);
   auto& reg = Host().Registry();
+  if (!shown_.ConfirmOverwrite(Host())) {
+    ShowDetails();  // the list is kept when the page is shown again: its details are read anew
+    return;
+  }
+  ShownKeys::Rewrite rewrite(shown_, reg);
   // The list is the user's: it is written as it stands.
   registry::IntentScope decided(reg, registry::WriteIntent::Decided);
   reg.SetRootKey(RootOf(entry), views_[entry]);

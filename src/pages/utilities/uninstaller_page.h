@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pages/page.h"
+#include "pages/shared/shown_keys.h"
 #include "platform/registry/registry_types.h"
 #include "ui/control.h"
 
@@ -54,6 +55,7 @@ class UninstallerPage : public Page {
   std::vector<std::string> key_names_;
   std::vector<registry::RegView> views_;  // the view each entry's key is in
   std::size_t current_user_count_ = 0;
+  ShownKeys shown_;  // the selected entry's key as the details show it
 };
 
 }  // namespace veltrix::pages

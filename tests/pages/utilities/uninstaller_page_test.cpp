@@ -253,6 +253,7 @@ TEST_F(UninstallerPageTest, ApplyWritesTheFirstTenDetailsAsTextAndRecreatesARemo
   Details().SetItemIndex(1);
   h.C("Ledit18").SetText("Me");
   h.backend.DeleteLeafKey(Root::CurrentUser, Entry("Mine"));
+  h.dialogs.QueueAnswer(ui::MessageResult::Yes);  // removed outside: overwrite it with the list
   Apply();
   EXPECT_EQ(h.LastMessage(), "Changes applied successfully.");
   EXPECT_EQ(h.GetSz(Root::CurrentUser, Entry("Mine"), "Publisher"), "Me");
