@@ -280,6 +280,20 @@ TEST_P(RegistryContract, WritesMeetAnotherProgramsChangeByTheirIntent) {
   }
   EXPECT_EQ(Reg().ReadString("decided"), "shown");
   Reg().CloseKey();
+
+  // A key that was missing when read showed its values as missing: another
+  // program's values there stay.
+  ASSERT_FALSE(Reg().OpenKey(Box("\\Later"), false));
+  ASSERT_TRUE(Backend().Create(Root::CurrentUser, Box("\\Later").substr(1))->SetValue("v", text("outside")));
+  {
+    registry::IntentScope kept(Reg(), registry::WriteIntent::Kept);
+    ASSERT_TRUE(Reg().OpenKey(Box("\\Later"), true));
+    Reg().WriteString("v", "default");
+    Reg().WriteString("w", "default");
+  }
+  EXPECT_EQ(Reg().ReadString("v"), "outside");
+  EXPECT_EQ(Reg().ReadString("w"), "default");
+  Reg().CloseKey();
   Reg().UseReadLog(nullptr);
 }
 

@@ -122,7 +122,7 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::function<void(int fd)>& write) {
+WrittenFile ReplaceFileDurably(const std::filesystem::path& path, const std::function<void(int fd)>& write) {
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string tmpl = (dir / ("." + path.filename().string() + ".veltrix-XXXXXX")).string();
   Fd f{::mkostemp(tmpl.data(), O_CLOEXEC)};
@@ -153,13 +153,15 @@ DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::fu
   if (::fsync(f.fd) != 0) abandon(errno);
   struct stat st;
   if (::fstat(f.fd, &st) != 0) abandon(errno);
+  Fd held{::fcntl(f.fd, F_DUPFD_CLOEXEC, 0)};
+  if (held.fd < 0) abandon(errno);
   const int closed = ::close(f.fd);
   f.fd = -1;
   if (closed != 0) abandon(errno);
   if (::rename(tmp.c_str(), path.c_str()) != 0) abandon(errno);
   Fd d{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (d.fd < 0 || ::fsync(d.fd) != 0) Fail("Cannot flush the folder of", path, errno);
-  return FromStat(st);
+  return WrittenFile{FromStat(st), std::move(held)};
 }
 
 bool CanReplace(const std::filesystem::path& path) {

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/machine/unique_fd.h"
+
 namespace veltrix::machine {
 
 // Identity of a file's content as the file system shows it.
@@ -58,12 +60,21 @@ class SourceFile {
 // Writes to an open file descriptor; throws std::system_error on failure.
 void WriteAll(int fd, const char* data, std::size_t size);
 
+// A file as this program wrote it, kept open: while it is held, no file
+// written later on that file system can get its inode number, so its
+// identity tells it apart from any other program's save (whose size and
+// time, at the clock's coarse steps, may well be the same).
+struct WrittenFile {
+  DiskIdentity identity;
+  Fd held;
+};
+
 // Replaces `path` by what `write` writes to the descriptor it is given, so
 // that a crash at any moment leaves the old or the new file. Keeps the old
-// file's mode (and its owner when permitted). Returns the identity of the new
-// file; throws registry::ERegistryException naming the file when it cannot be
-// done, and the old file stays.
-DiskIdentity ReplaceFileDurably(const std::filesystem::path& path, const std::function<void(int fd)>& write);
+// file's mode (and its owner when permitted). Returns the new file; throws
+// registry::ERegistryException naming the file when it cannot be done, and
+// the old file stays.
+WrittenFile ReplaceFileDurably(const std::filesystem::path& path, const std::function<void(int fd)>& write);
 
 // True when this process may replace the file: the file (when it exists) and
 // its folder are writable for the effective user.

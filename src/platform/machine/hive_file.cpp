@@ -1181,7 +1181,7 @@ void HiveFile::Save() {
   }
   Output out;
   BuildOutput(out);
-  identity_ = ReplaceFileDurably(path_, [&](int fd) {
+  WrittenFile written = ReplaceFileDurably(path_, [&](int fd) {
     for (const auto& p : out.pieces) {
       if (p.from_source) {
         source_->CopyRange(p.begin, p.end, fd);
@@ -1190,6 +1190,8 @@ void HiveFile::Save() {
       }
     }
   });
+  identity_ = written.identity;
+  written_file_ = std::move(written.held);
   dirty_ = false;
   written_ = true;
 }

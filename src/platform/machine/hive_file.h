@@ -137,6 +137,7 @@ class HiveFile {
   std::unique_ptr<HiveKey> root_;
   std::vector<std::unique_ptr<HiveKey>> removed_;  // kept so stale handles see `deleted`
   std::optional<DiskIdentity> identity_;  // of the file as read or last saved
+  Fd written_file_;                       // the file last saved, held (see WrittenFile)
   std::optional<std::string> broken_;     // the parse error that forbids saving
   bool dirty_ = false;
   bool written_ = false;

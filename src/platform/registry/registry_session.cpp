@@ -54,7 +54,13 @@ bool RegistrySession::OpenKey(std::string_view path, bool can_create) {
   std::string full = Resolve(path);
   std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full, view_)
                                                                    : backend_.Open(root_, full, Access::Full, view_);
-  if (!key) return false;
+  if (!key) {
+    // A missing key reads as all its values missing: a write there later
+    // tells another program's values from the ones the reader saw.
+    if (log_ && !can_create && !backend_.Open(root_, full, Access::Read, view_))
+      log_->NoteMissingKey(root_, view_, full);
+    return false;
+  }
   std::unique_ptr<BackendKey> previous = std::move(key_);
   key_ = std::move(key);
   current_path_ = std::move(full);
@@ -72,7 +78,10 @@ void RegistrySession::CloseKey() {
 }
 
 bool RegistrySession::KeyExists(std::string_view path) {
-  return backend_.Open(root_, Resolve(path), Access::Read, view_) != nullptr;
+  const std::string full = Resolve(path);
+  if (backend_.Open(root_, full, Access::Read, view_)) return true;
+  if (log_) log_->NoteMissingKey(root_, view_, full);
+  return false;
 }
 
 bool RegistrySession::CreateKey(std::string_view path) {
