@@ -143,7 +143,10 @@ void UninstallerPage::BuildList() {
     }
     std::stable_sort(subkeys.begin(), subkeys.end(),
                      [](const auto& a, const auto& b) { return registry::CompareNames(a.first, b.first) < 0; });
-    for (const auto& [name, view] : subkeys) {
+    for (const auto& subkey : subkeys) {
+      // Named copies, not a structured binding: the lambda below captures them.
+      const std::string& name = subkey.first;
+      const auto view = subkey.second;
       reg.SetRootKey(pass.root, view);
       if (!reg.OpenKey(EntryKey(name), false)) continue;
       registry::UsingOpenKey(reg, [&] {
