@@ -2,7 +2,10 @@
 // already running, and against `cat` of the prefix's three hive files,
 // measured side by side in one run.
 //
-//   bench_cli [--prefix DIR] [--runs N]
+//   bench_cli [--prefix DIR] [--runs N] [--cli PROGRAM]
+//
+// --cli times another veltrix-cli build in place of this one (copy both
+// builds at the same moment and time the copies: see the README).
 //
 // Without --prefix a fresh prefix is made with `wineboot -i` in a temporary
 // folder (and removed afterwards). The prefix's wineserver is started
@@ -62,14 +65,17 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   std::string prefix;
   int runs = 20;
+  std::string cli = VELTRIX_CLI;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--prefix" && i + 1 < argc) {
       prefix = argv[++i];
+    } else if (a == "--cli" && i + 1 < argc) {
+      cli = argv[++i];
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: bench_cli [--prefix DIR] [--runs N]\n");
+      std::fprintf(stderr, "usage: bench_cli [--prefix DIR] [--runs N] [--cli PROGRAM]\n");
       return 2;
     }
   }
@@ -94,7 +100,7 @@ int main(int argc, char** argv) {
     Run({"wineserver", "-w"});
   }
   const std::vector<std::string> wine = {kWine, "reg", "query", "HKCU\\Control Panel\\Desktop", "/v", "MenuShowDelay"};
-  const std::vector<std::string> veltrix = {VELTRIX_CLI, "--machine", prefix, "-e", "show misc; dump"};
+  const std::vector<std::string> veltrix = {cli, "--machine", prefix, "-e", "show misc; dump"};
   // The first run on a prefix stores the program's own settings (as the
   // window does at exit). While Wine runs, those go to Wine, which writes
   // them to the hive files only later: until then every run hands them over
@@ -132,7 +138,7 @@ int main(int argc, char** argv) {
   std::printf("cat of the three hive files            median %8.2f ms  (%.2f-%.2f)\n", c * 1e3, spread(t_cat).first,
               spread(t_cat).second);
   std::printf("ratio (wine64 reg query / veltrix-cli): %.1fx (target >= 20x)\n", w / v);
-  std::printf("ratio (veltrix-cli / cat):              %.2fx (target <= 3x)\n", v / c);
+  std::printf("ratio (veltrix-cli / cat):              %.2fx (target <= 2x)\n", v / c);
 
   if (started_server) Run({"wineserver", "-k"});
   if (made_prefix) {

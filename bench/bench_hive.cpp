@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/hive_file.h"
+#include "machine/hive/hive_file.h"
 #include "platform/registry/registry_text.h"
 
 extern char** environ;

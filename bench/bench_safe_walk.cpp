@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/machine/safe_walk.h"
+#include "machine/host/safe_walk.h"
 
 namespace fs = std::filesystem;
 

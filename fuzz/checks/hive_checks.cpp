@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "checks/fuzz_checks.h"
-#include "platform/machine/hive_file.h"
+#include "machine/hive/hive_file.h"
 #include "platform/registry/registry_text.h"
 
 namespace veltrix::fuzz {

@@ -1,10 +1,10 @@
 #include "checks/fuzz_checks.h"
 #include "pages/tweaks/system_page.h"
-#include "platform/machine/byte_view.h"
-#include "platform/machine/icon_decode.h"
-#include "platform/machine/pe_icons.h"
-#include "platform/machine/pe_resources.h"
-#include "routines/bitmap.h"
+#include "formats/byte_view.h"
+#include "machine/host/icon_decode.h"
+#include "machine/host/pe_icons.h"
+#include "formats/pe_resources.h"
+#include "formats/bitmap.h"
 
 namespace veltrix::fuzz {
 

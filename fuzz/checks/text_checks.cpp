@@ -1,7 +1,7 @@
 #include "checks/fuzz_checks.h"
-#include "platform/machine/shell_link.h"
+#include "machine/host/shell_link.h"
 #include "platform/platform.h"
-#include "routines/ini_file.h"
+#include "formats/ini_file.h"
 
 namespace veltrix::fuzz {
 

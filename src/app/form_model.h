@@ -41,6 +41,10 @@ class FormModel : public pages::PageHost {
   const std::string& ApplyErrorText() const { return apply_error_text_; }
   // The page object of an id (each Disk Cleanup sub-page is one); nullptr when unknown.
   pages::Page* PageOf(pages::PageId id) const;
+  // Every page, in the order of their ids.
+  void ForEachPage(const std::function<void(pages::Page&)>& visit) const {
+    for (const auto& [id, page] : pages_) visit(*page);
+  }
   // The controls of the page shown (all four sub-pages for Disk Cleanup);
   // empty before the first page is shown.
   std::vector<ui::Control*> ShownPageControls() const;

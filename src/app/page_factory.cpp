@@ -16,7 +16,7 @@
 #include "pages/utilities/cleanup_page.h"
 #include "pages/utilities/startup_page.h"
 #include "pages/utilities/uninstaller_page.h"
-#include "prefs/settings_page.h"
+#include "pages/settings_page.h"
 
 namespace veltrix::app {
 
@@ -48,7 +48,7 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   out.emplace(pages::PageIds::CleanupCenter, std::make_unique<pages::CleanupPage>(host));
   out.emplace(pages::PageIds::AppPaths, std::make_unique<pages::AppPathsPage>(host));
   out.emplace(pages::PageIds::DesignerXp, std::make_unique<pages::DesignerXpPage>(host));
-  out.emplace(pages::PageIds::Settings, std::make_unique<prefs::SettingsPage>(host));
+  out.emplace(pages::PageIds::Settings, std::make_unique<pages::SettingsPage>(host));
   // Pages whose class is not written yet show and do nothing.
   for (const auto& info : pages::PageTable()) {
     if (!out.contains(info.id)) out.emplace(info.id, std::make_unique<pages::Page>(host, info.id));

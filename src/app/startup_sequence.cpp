@@ -4,15 +4,10 @@
 #include <charconv>
 
 #include "app/form_model.h"
-#include "app/product_info.h"
-#include "pages/about_page.h"
-#include "pages/diskclean/filters_page.h"
-#include "pages/diskclean/paths_page.h"
-#include "pages/tweaks/system_page.h"
+#include "pages/product_info.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
-#include "prefs/settings_page.h"
 #include "ui/control.h"
 
 namespace veltrix::app {
@@ -72,8 +67,6 @@ void FillDriveLists(FormModel& form, platform::System* system, bool when_looked_
       for (ui::ListItem& row : letters()) combo->AddItem(std::move(row));
     }
   }
-  if (auto* paths = dynamic_cast<pages::DiskCleanPathsPage*>(form.PageOf(pages::PageIds::DiskCleanPaths)))
-    paths->FillDriveList(when_looked_at);
 }
 
 void FillScreenFonts(FormModel& form, platform::System* system) {
@@ -157,15 +150,9 @@ StartupSequence::StartupSequence(FormModel& form, platform::Platform& platform, 
       properties_(form, front),
       storage_(*platform.files, properties_, [&form](const std::exception& e) { form.HandleUncaughtException(e); }),
       skin_(platform.files, effects, form.Dialogs()) {
-  if (auto* filters = dynamic_cast<pages::DiskCleanFiltersPage*>(form.PageOf(pages::PageIds::DiskCleanFilters))) {
-    hooks.load_filter_list = [filters] { filters->LoadUserFilters(); };
-    hooks.save_filter_list = [filters] { filters->SaveUserFilters(); };
-  }
-  if (auto* system = dynamic_cast<pages::SystemPage*>(form.PageOf(pages::PageIds::System))) {
-    hooks.show_windows_version = [system] { system->ShowWindowsVersion(); };
-    hooks.fill_system_info = [system] { system->FillSystemInfoList(); };
-  }
-  if (auto* settings = dynamic_cast<prefs::SettingsPage*>(form.PageOf(pages::PageIds::Settings))) settings->Connect(skin_);
+  facts_.lists_when_looked_at = front == FrontEnd::Script;
+  facts_.skin = &skin_;
+  PagesAt(pages::LifeStep::Joined);
   // A dropped skin is a pick like one on the Settings page: a file that is no
   // readable skin is refused with its message and the look stays.
   form.OnSkinDropped = [this](const std::string& path) { PickSkin(path); };
@@ -181,23 +168,29 @@ void StartupSequence::Guarded(const std::function<void()>& step) {
   }
 }
 
+void StartupSequence::PagesAt(pages::LifeStep step) {
+  if (OnStep) OnStep(step);
+  form_.ForEachPage([&](pages::Page& page) { page.AtLifeStep(step, facts_); });
+}
+
 void StartupSequence::FormCreate() {
   // Step 1, the application-wide handler, is the form model's own: every
   // event's escaping exception already ends in an error message.
   Guarded([this] {
     // 2. The program's folder, and the documents the about page links to.
     exe_dir_ = StripTrailingBackslashes(platform_.exe_dir);
-    if (auto* about = dynamic_cast<pages::AboutPage*>(form_.PageOf(pages::PageIds::About)))
-      about->SetDocumentFolder(exe_dir_);
+    facts_.program_folder = exe_dir_;
+    PagesAt(pages::LifeStep::ProgramFolder);
     // 3. The window-state file in the user's application-data folder.
     const std::string appdata =
         platform_.shell ? StripTrailingBackslashes(platform_.shell->SpecialFolder(CsidlAppData, true)) : "";
     storage_.SetIniFileName(appdata.empty() ? "" : appdata + "\\" + std::string(WindowStateFileName));
     // 4. The fixed drives.
     FillDriveLists(form_, platform_.system, front_ == FrontEnd::Script);
+    PagesAt(pages::LifeStep::DriveLists);
     // 5. The registry session is created before the form model, which holds it.
     // 6.
-    if (hooks.show_windows_version) hooks.show_windows_version();
+    PagesAt(pages::LifeStep::WindowsVersion);
     // 7.
     FillScreenFonts(form_, platform_.system);
     // 8.
@@ -207,7 +200,7 @@ void StartupSequence::FormCreate() {
     }
     // 9. Guarded by the enclosing step: a failure here still lets step 10 run.
     form_.Registry().SetRootKey(Root::LocalMachine);
-    if (hooks.fill_system_info) hooks.fill_system_info();
+    PagesAt(pages::LifeStep::SystemInfo);
   });
   // 10. Always, last.
   RestoreSavedSettings();
@@ -222,7 +215,7 @@ void StartupSequence::FormCreate() {
 
 void StartupSequence::RestoreSavedSettings() {
   registry::ReadLogScope log(form_.Registry(), &settings_log_);
-  Guarded(hooks.load_filter_list);
+  Guarded([this] { PagesAt(pages::LifeStep::RestoreLists); });
   Guarded([this] {
     auto& reg = form_.Registry();
     reg.SetRootKey(Root::CurrentUser);
@@ -232,12 +225,7 @@ void StartupSequence::RestoreSavedSettings() {
     restored_skin_ = skin_.File();
   });
   Guarded([this] { skin_.Restore(); });
-  Guarded([this] {
-    if (auto* settings = dynamic_cast<prefs::SettingsPage*>(form_.PageOf(pages::PageIds::Settings))) {
-      settings->LoadPreferences();
-      settings->ApplyPreferences();
-    }
-  });
+  Guarded([this] { PagesAt(pages::LifeStep::RestorePreferences); });
 }
 
 void StartupSequence::LoadPageIcons() {
@@ -268,7 +256,7 @@ void StartupSequence::FormClose() {
   auto& reg = form_.Registry();
   registry::DeferredFlushes deferred(reg.Backend());
   registry::ReadLogScope log(reg, &settings_log_);
-  Guarded(hooks.save_filter_list);
+  Guarded([this] { PagesAt(pages::LifeStep::StoreLists); });
   Guarded([&] {
     reg.SetRootKey(Root::CurrentUser);
     const auto intent = skin_.File() == restored_skin_ ? registry::WriteIntent::Kept : registry::WriteIntent::Decided;

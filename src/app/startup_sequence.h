@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/window_state.h"
+#include "pages/page.h"
 #include "pages/page_table.h"
 #include "platform/platform.h"
 #include "platform/registry/read_log.h"
@@ -77,13 +78,6 @@ class ModelProperties : public StoredProperties {
 
 // Steps that belong to pages built elsewhere, run at the places fixed here.
 // The System page's two steps are set by the constructor.
-struct StartupHooks {
-  std::function<void()> show_windows_version;  // FormCreate step 6
-  std::function<void()> fill_system_info;      // FormCreate step 9
-  std::function<void()> load_filter_list;      // RestoreSavedSettings step 1
-  std::function<void()> save_filter_list;      // FormClose step 2
-};
-
 class StartupSequence {
  public:
   // A skin file dropped on the window is put into effect and becomes SkinFile.
@@ -93,7 +87,9 @@ class StartupSequence {
   StartupSequence(const StartupSequence&) = delete;
   StartupSequence& operator=(const StartupSequence&) = delete;
 
-  StartupHooks hooks;
+  // Told of each step the pages take part in, before they do (a test
+  // follows the order by it; what it throws counts as the step's failure).
+  std::function<void(pages::LifeStep)> OnStep;
 
   // FormCreate, in its order; step 10 (saved settings, then page icons) runs
   // even when an earlier step fails. Failures go to the error handler.
@@ -131,6 +127,8 @@ class StartupSequence {
   void RestoreSavedSettings();
   void LoadPageIcons();
   void Guarded(const std::function<void()>& step);
+  // Every page's part in one step of the start or end.
+  void PagesAt(pages::LifeStep step);
 
   FormModel& form_;
   platform::Platform& platform_;
@@ -146,6 +144,7 @@ class StartupSequence {
   // way at exit to what another program stored meanwhile.
   registry::ReadLog settings_log_;
   std::string restored_skin_;
+  pages::LifeFacts facts_;
 };
 
 using routines::StripTrailingBackslashes;

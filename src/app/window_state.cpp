@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "routines/ini_file.h"
+#include "formats/ini_file.h"
 
 namespace veltrix::app {
 using routines::IniFile;

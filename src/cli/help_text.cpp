@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/product_info.h"
-#include "app/statement_table.h"
+#include "pages/product_info.h"
+#include "script/statement_table.h"
 #include "pages/page_table.h"
 
 namespace veltrix::cli {

@@ -25,26 +25,15 @@
 
 #include "app/final_save.h"
 #include "app/form_model.h"
-#include "app/json_lines.h"
-#include "app/script_runner.h"
+#include "script/json_lines.h"
+#include "script/script_runner.h"
 #include "app/startup_sequence.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
+#include "open/open_machine.h"
 #include "ui/queued_dialogs.h"
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include "platform/win32/win32_args.h"
-#include "platform/win32/win32_platform.h"
-#else
-#include "platform/machine/heap_pages.h"
-#include "platform/machine/machine_dir.h"
-#include "platform/machine/machine_discovery.h"
-#include "platform/machine/machine_platform.h"
-#endif
 
 namespace {
 
@@ -108,10 +97,10 @@ Options ParseArgs(int argc, char** argv) {
   if (o.machine && o.machine->empty()) throw UsageError{"--machine needs a folder"};
   if (o.list_machines && (o.machine || !o.inline_scripts.empty() || o.script_file))
     throw UsageError{"--list-machines runs no script"};
-#ifdef _WIN32
-  if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
-  if (o.list_machines) throw UsageError{"--list-machines is not available on Windows: the machine is the running system"};
-#endif
+  if (!open::MachinesCanBeChosen()) {
+    if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
+    if (o.list_machines) throw UsageError{"--list-machines is not available on Windows: the machine is the running system"};
+  }
   return o;
 }
 
@@ -154,37 +143,8 @@ std::optional<std::string> ReadLine() {
   return line;
 }
 
-#ifdef _WIN32
-// On Windows the machine is the running system itself.
-struct Machine {
-  platform::win32::Win32Platform system;
-  platform::Platform View() { return system.View(); }
-  registry::RegistryBackend& Registry() { return system.Registry(); }
-  // Paths are the system's own already.
-  app::ScriptRunner::PathMapper HostPaths() { return nullptr; }
-};
-std::unique_ptr<Machine> OpenMachine(const Options&) { return std::make_unique<Machine>(); }
-#else
-// The machine chosen by --machine, WINEPREFIX or the default folder.
-struct Machine {
-  std::unique_ptr<machine::MachinePlatform> prefix;
-  platform::Platform View() { return prefix->View(); }
-  registry::RegistryBackend& Registry() { return prefix->Registry(); }
-  // Host paths become the Windows paths Wine gives them, as in the window.
-  app::ScriptRunner::PathMapper HostPaths() {
-    return [&paths = prefix->Paths()](const std::string& host_path) { return paths.WindowsPathOf(host_path); };
-  }
-};
-std::unique_ptr<Machine> OpenMachine(const Options& options) {
-  auto m = std::make_unique<Machine>();
-  m->prefix = machine::MachinePlatform::Open(machine::ChooseMachineDir(options.machine));
-  return m;
-}
-#endif
-
-#ifndef _WIN32
 int ListMachines() {
-  for (const auto& m : machine::DiscoverMachines(machine::PlacesFromEnvironment())) {
+  for (const auto& m : open::ListMachines()) {
     PrintLine(app::JsonObject()
                   .Add("path", m.path.string())
                   .Add("name", m.name)
@@ -195,18 +155,6 @@ int ListMachines() {
   std::fflush(stdout);
   return 0;
 }
-#endif
-
-#ifndef _WIN32
-// Before the first static object allocates (see heap_pages.h).
-[[gnu::constructor(101)]] void LargeHeapPagesFirst() { machine::PreferLargeHeapPages(); }
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakChecked = true;
-#else
-constexpr bool kLeakChecked = false;
-#endif
 
 int Fail(int status, const std::string& reason) {
   std::fflush(stdout);
@@ -226,9 +174,9 @@ int RunStandardInput(app::ScriptRunner& runner, int number) {
 }
 
 int Run(const Options& options, const std::vector<app::Statement>& script) {
-  std::unique_ptr<Machine> machine;
+  std::unique_ptr<open::Machine> machine;
   try {
-    machine = OpenMachine(options);
+    machine = open::OpenMachine(options.machine);
   } catch (const std::exception& e) {
     return Fail(1, std::string("cannot use the machine: ") + e.what());
   }
@@ -240,7 +188,8 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
     registry::RegistrySession session(machine->Registry());
     app::FormModel form(session, dialogs, platform);
     app::ScriptRunner runner(form, dialogs, PrintLine);
-    runner.SetHostPathMapper(machine->HostPaths());
+    // Host paths become the Windows paths Wine gives them, as in the window.
+    runner.SetHostPathMapper([&m = *machine](const std::string& host_path) { return m.WindowsPathOf(host_path); });
     app::ReportingShell shell(platform.shell, options.dry_launch,
                               [&](const platform::LaunchRequest& r) { runner.ReportLaunch(r); });
     platform.shell = &shell;
@@ -267,31 +216,19 @@ int Run(const Options& options, const std::vector<app::Statement>& script) {
   // What could not be saved is said once, here.
   if (const std::string unsaved = app::SaveAtEnd(machine->Registry()); !unsaved.empty()) return Fail(1, unsaved);
   std::fflush(stdout);
-  // Everything is saved and the process ends next: taking the hives apart
-  // key by key would be a tenth of the run, so the system reclaims them.
-  // The leak checker does not see into the keys' pool, so under it the
-  // machine is taken apart as usual and what is left is a real leak.
-  if (!kLeakChecked) {
-    static Machine* const kept_until_exit = machine.release();
-    static_cast<void>(kept_until_exit);
-  }
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The arguments as UTF-8 rather than in the ANSI code page, and output
-  // lines that end in "\n" alone, as on Linux.
-  std::vector<std::string> utf8_args = platform::win32::Utf8Arguments();
+  // The arguments as UTF-8 rather than in the ANSI code page.
+  std::vector<std::string> utf8_args = open::ProgramArguments(argc, argv);
   std::vector<char*> arg_pointers;
   for (auto& arg : utf8_args) arg_pointers.push_back(arg.data());
   arg_pointers.push_back(nullptr);
   argc = static_cast<int>(utf8_args.size());
   argv = arg_pointers.data();
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
   Options options;
   std::vector<app::Statement> script;
   try {
@@ -303,9 +240,7 @@ int main(int argc, char** argv) {
     return Fail(2, e.what());
   }
   try {
-#ifndef _WIN32
     if (options.list_machines) return ListMachines();
-#endif
     return Run(options, script);
   } catch (const std::exception& e) {
     return Fail(1, e.what());

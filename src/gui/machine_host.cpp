@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "app/final_save.h"
-#include "platform/machine/wine_server.h"
 
 namespace veltrix::gui {
 
@@ -15,8 +14,8 @@ constexpr int kWineCheckMilliseconds = 5000;
 
 MachineHost::MachineHost(VeltrixApp::Notice notice, Options options)
     : notice_(std::move(notice)), options_(std::move(options)) {
-  if (!options_.open) options_.open = [](const fs::path& dir) { return machine::MachinePlatform::Open(dir); };
-  if (!options_.find) options_.find = [] { return machine::DiscoverMachines(machine::PlacesFromEnvironment()); };
+  if (!options_.open) options_.open = [](const std::optional<fs::path>& dir) { return open::OpenMachine(dir); };
+  if (!options_.find) options_.find = [] { return open::ListMachines(); };
   auto* timer = new QTimer(&context_);
   QObject::connect(timer, &QTimer::timeout, &context_, [this] { UpdateMachineLabel(); });
   timer->start(kWineCheckMilliseconds);
@@ -24,10 +23,9 @@ MachineHost::MachineHost(VeltrixApp::Notice notice, Options options)
 
 MachineHost::~MachineHost() { Close(); }
 
-std::unique_ptr<MachineHost::Opened> MachineHost::OpenMachine(const fs::path& dir) {
+std::unique_ptr<MachineHost::Opened> MachineHost::OpenMachine(const std::optional<fs::path>& dir) {
   auto opened = std::make_unique<Opened>();
   try {
-    opened->dir = dir;
     opened->machine = options_.open(dir);
     opened->platform = opened->machine->View();
   } catch (const std::exception& e) {
@@ -40,29 +38,22 @@ std::unique_ptr<MachineHost::Opened> MachineHost::OpenMachine(const fs::path& di
 std::unique_ptr<VeltrixApp> MachineHost::StartOn(Opened& opened) {
   auto app = VeltrixApp::Start(opened.platform, notice_, options_.dialogs, false);
   if (!app) return nullptr;
-  const machine::WinPaths& paths = opened.machine->Paths();
-  auto to_machine = [&paths](const std::string& host_path) { return paths.WindowsPathOf(host_path); };
+  const open::Machine& machine = *opened.machine;
+  auto to_machine = [&machine](const std::string& host_path) { return machine.WindowsPathOf(host_path); };
   app->Dialogs().SetPathMappers(
-      [&paths](const std::string& windows_path) {
-        try {
-          return paths.ToHost(windows_path).string();
-        } catch (const std::exception&) {
-          return std::string();
-        }
-      },
-      to_machine);
+      [&machine](const std::string& windows_path) { return machine.HostPathOf(windows_path); }, to_machine);
   app->Window().SetDropPathMapper(to_machine);
   app->Window().on_closed = [this] {
     if (!ending_ && options_.on_closed) options_.on_closed();
   };
   menu_ = std::make_unique<MachineMenu>(app->Window().MachinesMenu(), options_.find,
                                         [this](const fs::path& dir) { SwitchTo(dir); });
-  menu_->SetCurrent(opened.dir);
+  menu_->SetCurrent(opened.machine->Dir());
   QObject::connect(app->Window().MachinesMenu(), &QMenu::aboutToShow, &context_, [this] { UpdateMachineLabel(); });
   return app;
 }
 
-bool MachineHost::Open(const fs::path& dir) {
+bool MachineHost::Open(const std::optional<fs::path>& dir) {
   auto opened = OpenMachine(dir);
   if (!opened) return false;
   auto app = StartOn(*opened);
@@ -98,7 +89,7 @@ void MachineHost::SwitchTo(const fs::path& dir) {
 }
 
 void MachineHost::SwitchNow(const fs::path& dir) {
-  if (!app_ || SameFolder(dir, current_->dir)) return;
+  if (!app_ || SameFolder(dir, current_->machine->Dir())) return;
   auto opened = OpenMachine(dir);
   if (!opened) return;
   const pages::PageId page = app_->Form().CurrentPageId();
@@ -123,14 +114,15 @@ void MachineHost::SwitchNow(const fs::path& dir) {
 
 void MachineHost::UpdateMachineLabel(bool find_again) {
   if (!app_ || !current_) return;
-  if (find_again || !SameFolder(shown_.path, current_->dir)) {
-    shown_ = {current_->dir, current_->dir.filename().string(), "", false};
+  const fs::path dir = current_->machine->Dir();
+  if (find_again || !SameFolder(shown_.path, dir)) {
+    shown_ = {dir, dir.filename().string(), "", false};
     for (const auto& m : options_.find()) {
-      if (SameFolder(m.path, current_->dir)) shown_ = m;
+      if (SameFolder(m.path, dir)) shown_ = m;
     }
   }
-  shown_.wine_running = machine::WineServerRunning(current_->dir);
-  app_->Window().ShowMachine(MachineTitle(shown_), QString::fromStdString(current_->dir.string()));
+  shown_.wine_running = current_->machine->WineRunning();
+  app_->Window().ShowMachine(QString::fromStdString(open::MachineTitle(shown_)), QString::fromStdString(dir.string()));
 }
 
 }  // namespace veltrix::gui

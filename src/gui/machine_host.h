@@ -8,21 +8,22 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gui/machine_menu.h"
 #include "gui/veltrix_app.h"
-#include "platform/machine/machine_platform.h"
+#include "open/open_machine.h"
 
 namespace veltrix::gui {
 
 class MachineHost {
  public:
-  using Opener = std::function<std::unique_ptr<machine::MachinePlatform>(const std::filesystem::path&)>;
+  using Opener = std::function<std::unique_ptr<open::Machine>(const std::optional<std::filesystem::path>&)>;
 
   struct Options {
-    Opener open;                                // MachinePlatform::Open when empty
-    MachineMenu::Find find;                     // the machines of $HOME when empty
+    Opener open;                                // open::OpenMachine when empty
+    MachineMenu::Find find;                     // open::ListMachines when empty
     ui::Dialogs* dialogs = nullptr;             // the Qt dialogs when null
     std::function<void()> on_closed;            // the user closed the window
   };
@@ -31,9 +32,10 @@ class MachineHost {
   MachineHost(const MachineHost&) = delete;
   MachineHost& operator=(const MachineHost&) = delete;
 
-  // Opens `dir` and shows the window on it; false (after a notice saying
-  // why) when the machine cannot be used or Veltrix already runs on it.
-  bool Open(const std::filesystem::path& dir);
+  // Opens `dir` (none: the machine chosen as the command line chooses it)
+  // and shows the window on it; false (after a notice saying why) when the
+  // machine cannot be used or Veltrix already runs on it.
+  bool Open(const std::optional<std::filesystem::path>& dir);
   // Moves the window to the machine in `dir`; the current machine stays when
   // the new one cannot be opened. Runs after the event that asked for it.
   void SwitchTo(const std::filesystem::path& dir);
@@ -42,7 +44,7 @@ class MachineHost {
   bool Close();
 
   VeltrixApp* App() { return app_.get(); }
-  std::filesystem::path MachineDir() const { return current_ ? current_->dir : std::filesystem::path(); }
+  std::filesystem::path MachineDir() const { return current_ ? current_->machine->Dir() : std::filesystem::path(); }
   // Shows the window's machine and whether Wine runs on it; `find_again`
   // looks for its name among the machines found anew.
   void UpdateMachineLabel(bool find_again = false);
@@ -50,11 +52,10 @@ class MachineHost {
  private:
   // An open machine and the seam the window runs on (which must not move).
   struct Opened {
-    std::filesystem::path dir;
-    std::unique_ptr<machine::MachinePlatform> machine;
+    std::unique_ptr<open::Machine> machine;
     platform::Platform platform;
   };
-  std::unique_ptr<Opened> OpenMachine(const std::filesystem::path& dir);
+  std::unique_ptr<Opened> OpenMachine(const std::optional<std::filesystem::path>& dir);
   // Starts the window on `opened`, hidden; nullptr when another copy runs there.
   std::unique_ptr<VeltrixApp> StartOn(Opened& opened);
   // Ends the window and saves the machine's registry; false when saving failed.
@@ -66,7 +67,7 @@ class MachineHost {
   std::unique_ptr<Opened> current_;
   std::unique_ptr<VeltrixApp> app_;
   std::unique_ptr<MachineMenu> menu_;
-  machine::FoundMachine shown_;
+  open::FoundMachine shown_;
   QObject context_;  // pending switches end with the host
   bool ending_ = false;
 };

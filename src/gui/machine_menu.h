@@ -7,17 +7,13 @@
 #include <functional>
 #include <vector>
 
-#include "platform/machine/machine_discovery.h"
+#include "open/open_machine.h"
 
 namespace veltrix::gui {
 
-// How a machine reads in the menu and in the window: "Half-Life 2 (Steam
-// Proton)", with " - Wine is running" when it is.
-QString MachineTitle(const machine::FoundMachine& m);
-
 class MachineMenu {
  public:
-  using Find = std::function<std::vector<machine::FoundMachine>()>;
+  using Find = std::function<std::vector<open::FoundMachine>()>;
   using Choose = std::function<void(const std::filesystem::path&)>;
 
   // Fills `menu` from `find` whenever it is about to show; `choose` gets the

@@ -6,8 +6,6 @@
 #include <functional>
 
 #include "gui/machine_host.h"
-#include "platform/machine/heap_pages.h"
-#include "platform/machine/machine_dir.h"
 
 namespace {
 
@@ -28,9 +26,6 @@ class VeltrixApplication : public QApplication {
   }
 };
 
-// Before the program's own static objects allocate (see heap_pages.h).
-[[gnu::constructor(101)]] void LargeHeapPagesFirst() { veltrix::machine::PreferLargeHeapPages(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +42,7 @@ int main(int argc, char** argv) {
     gui::MachineHost::Options options;
     options.on_closed = [] { QCoreApplication::quit(); };
     gui::MachineHost host(gui::ShowPlainNotice, options);
-    if (!host.Open(machine::ChooseMachineDir(std::nullopt))) return 1;
+    if (!host.Open(std::nullopt)) return 1;
     qapp.on_error = [&host](const std::exception& e) {
       if (host.App()) host.App()->Form().HandleUncaughtException(e);
     };

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/product_info.h"
+#include "pages/product_info.h"
 
 namespace veltrix::gui {
 

@@ -1,6 +1,6 @@
 #include "pages/about_page.h"
 
-#include "app/product_info.h"
+#include "pages/product_info.h"
 #include "platform/platform.h"
 
 namespace veltrix::pages {

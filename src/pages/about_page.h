@@ -14,6 +14,9 @@ class AboutPage : public Page {
 
   // The readme and licence links open these files of the program's folder.
   void SetDocumentFolder(const std::string& exe_dir);
+  void AtLifeStep(LifeStep step, const LifeFacts& facts) override {
+    if (step == LifeStep::ProgramFolder) SetDocumentFolder(facts.program_folder);
+  }
   const std::string& ReadmeFile() const { return readme_; }
   const std::string& LicenseFile() const { return license_; }
 

@@ -17,6 +17,9 @@ class UiThreadQueue;
 namespace veltrix::platform {
 struct Platform;
 }
+namespace veltrix::prefs {
+class SkinSetting;
+}
 
 namespace veltrix::pages {
 
@@ -39,6 +42,24 @@ class PageHost {
   virtual void CancelApply() = 0;
 };
 
+// The moments of the program's start and end a page may take part in, in
+// the order they come.
+enum class LifeStep {
+  Joined,              // the start-up sequence exists (facts.skin is the look in use)
+  ProgramFolder,       // the program's folder is known (facts.program_folder)
+  DriveLists,          // the fixed drives are listed (facts.lists_when_looked_at)
+  WindowsVersion,      // the Windows version is shown
+  SystemInfo,          // the system facts are read, HKEY_LOCAL_MACHINE as root
+  RestoreLists,        // the user's stored lists come back, before the look
+  RestorePreferences,  // the preferences come back and take effect, after the look
+  StoreLists,          // the window closes: the stored lists are written
+};
+struct LifeFacts {
+  std::string program_folder;        // without its trailing backslash
+  bool lists_when_looked_at = false; // a script reads lists only when it looks at them
+  prefs::SkinSetting* skin = nullptr;
+};
+
 class Page : public ui::ControlGroup {
  public:
   Page(PageHost& host, PageId id) : ui::ControlGroup(host.Controls()), host_(host), id_(id) {}
@@ -55,6 +76,8 @@ class Page : public ui::ControlGroup {
   virtual void Drop(const std::vector<std::string>& /*paths*/) {}
   // Returns once work this page runs in the background (a scan) has finished.
   virtual void Wait() {}
+  // Its part in the program's start and end; most pages have none.
+  virtual void AtLifeStep(LifeStep /*step*/, const LifeFacts& /*facts*/) {}
 
  protected:
   PageHost& Host() { return host_; }

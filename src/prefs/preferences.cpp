@@ -7,7 +7,6 @@
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
-#include "routines/math_routines.h"
 
 namespace veltrix::prefs {
 namespace {
@@ -57,7 +56,7 @@ void ApplyPreferences(const Preferences& prefs, WindowEffects& effects) {
   double level = prefs.opacity.value_or(OpacityInitial);
   if (std::isnan(level)) level = OpacityInitial;
   level = std::clamp(level, OpacityMin, OpacityMax);
-  effects.SetTransparency(prefs.alpha_blend, static_cast<int>(routines::RoundHalfAway(level)));
+  effects.SetTransparency(prefs.alpha_blend, static_cast<int>(std::llround(level)));
   effects.SetFadeIn(prefs.animation);
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "routines/bitmap.h"
+#include "formats/bitmap.h"
 
 namespace veltrix::ui {
 

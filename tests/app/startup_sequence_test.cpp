@@ -48,13 +48,15 @@ struct Startup : ::testing::Test {
 
 TEST_F(Startup, SavedSettingsAndIconsAreRestoredEvenWhenTheSystemInformationStepFails) {
   std::vector<std::string> order;
-  startup.hooks.show_windows_version = [&] { order.push_back("version"); };
-  startup.hooks.fill_system_info = [&] {
-    order.push_back("system info");
-    EXPECT_EQ(reg.RootKey(), Root::LocalMachine);
-    throw registry::ERegistryException("Failed to get data for 'Identifier'");
+  startup.OnStep = [&](pages::LifeStep step) {
+    if (step == pages::LifeStep::WindowsVersion) order.push_back("version");
+    if (step == pages::LifeStep::RestoreLists) order.push_back("filters");
+    if (step == pages::LifeStep::SystemInfo) {
+      order.push_back("system info");
+      EXPECT_EQ(reg.RootKey(), Root::LocalMachine);
+      throw registry::ERegistryException("Failed to get data for 'Identifier'");
+    }
   };
-  startup.hooks.load_filter_list = [&] { order.push_back("filters"); };
   platform::IconImage icon{1, 1, {0xFF000000u}};
   EXPECT_CALL(shell, LoadIcon(_, _)).Times(::testing::AnyNumber());
   EXPECT_CALL(shell, LoadIcon("\\shell32.dll", -22)).WillOnce(Return(icon));  // no system folder known
@@ -97,7 +99,8 @@ TEST_F(Startup, ClosingSavesTheFilterListThenTheSkinSetting) {
   startup.FormCreate();
   startup.FormShow();
   std::vector<std::string> order;
-  startup.hooks.save_filter_list = [&] {
+  startup.OnStep = [&](pages::LifeStep step) {
+    if (step != pages::LifeStep::StoreLists) return;
     order.push_back("filters");
     throw std::runtime_error("disk full");
   };

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "routines/ini_file.h"
+#include "formats/ini_file.h"
 #include "support/memory_files.h"
 
 namespace veltrix::app {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine/machine_registry.h"
+#include "machine/machine_registry.h"
 #include "platform/registry/registry_session.h"
 #include "support/temp_folder.h"
 

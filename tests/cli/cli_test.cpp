@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/product_info.h"
+#include "pages/product_info.h"
 #include "cli/cli_child.h"
-#include "app/statement_table.h"
+#include "script/statement_table.h"
 #include "pages/page_table.h"
-#include "platform/machine/machine_registry.h"
+#include "machine/machine_registry.h"
 #include "platform/registry/registry_session.h"
 #include "support/temp_folder.h"
 

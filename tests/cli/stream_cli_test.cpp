@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/json_lines.h"
+#include "script/json_lines.h"
 #include "cli/cli_child.h"
 #include "support/temp_folder.h"
 

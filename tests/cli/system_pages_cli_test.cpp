@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/cli_child.h"
-#include "routines/bitmap.h"
+#include "formats/bitmap.h"
 #include "support/temp_folder.h"
 
 namespace veltrix::testing {

@@ -12,8 +12,9 @@
 #include "gui/machine_host.h"
 #include "gui/main_window.h"
 #include "gui/recording_starter.h"
-#include "platform/machine/machine_dir.h"
-#include "platform/machine/wine_server.h"
+#include "machine/machine_dir.h"
+#include "machine/wine/wine_server.h"
+#include "open/prefix/prefix_machine.h"
 #include "support/fake_wine_server.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"
@@ -28,11 +29,12 @@ class MachineSwitchTest : public ::testing::Test {
   void SetUp() override {
     machine::PrepareMachine(wine_);  // a fresh prefix at ~/.wine
     gui::MachineHost::Options options;
-    options.open = [this](const fs::path& dir) {
-      return machine::MachinePlatform::Open(dir, machine::LaunchTools{"/fake/wine64", "/fake/xdg-open"},
-                                            std::make_unique<RecordingStarter>(launched_));
+    options.open = [this](const std::optional<fs::path>& dir) {
+      return std::make_unique<open::PrefixMachine>(
+          *dir, machine::MachinePlatform::Open(*dir, machine::LaunchTools{"/fake/wine64", "/fake/xdg-open"},
+                                               std::make_unique<RecordingStarter>(launched_)));
     };
-    options.find = [this] { return machine::DiscoverMachines({home_.path(), std::nullopt, own_}); };
+    options.find = [this] { return open::ToFoundMachines(machine::DiscoverMachines({home_.path(), std::nullopt, own_})); };
     options.dialogs = &dialogs_;
     host_ = std::make_unique<gui::MachineHost>([this](const std::string& t) { notices_.push_back(t); }, options);
   }

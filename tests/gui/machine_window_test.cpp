@@ -13,7 +13,7 @@
 
 #include "gui/veltrix_app.h"
 #include "gui/recording_starter.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"
 

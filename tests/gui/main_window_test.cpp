@@ -24,14 +24,14 @@
 #include <fstream>
 
 #include "app/form_model.h"
-#include "platform/machine/exe_dir.h"
+#include "machine/host/exe_dir.h"
 #include "prefs/skin_text.h"
 #include "pages/page_table.h"
 #include "gui/skin_palette.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
 #include "platform/registry/registry_text.h"
-#include "routines/ini_file.h"
+#include "formats/ini_file.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 

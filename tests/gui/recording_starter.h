@@ -2,7 +2,7 @@
 // A process starter that only records what the machine's shell would start.
 #include <vector>
 
-#include "platform/machine/process_starter.h"
+#include "machine/host/process_starter.h"
 
 namespace veltrix::testing {
 

@@ -2,7 +2,7 @@
 // Rows for the pages that list what a machine holds (start-up entries,
 // installed programs, application paths, most-recently-used lists), so a
 // picture of a scratch machine shows full lists.
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 
 namespace veltrix::testing {
 

@@ -26,7 +26,8 @@
 #include "gui/qt_dialogs.h"
 #include "pages/page_table.h"
 #include "screenshot_seed.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
+#include "open/prefix/prefix_machine.h"
 #include "platform/registry/registry_text.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
   veltrix::ui::QueuedDialogs dialogs;
   veltrix::gui::MachineHost::Options options;
   options.dialogs = &dialogs;
-  options.open = [&skin](const std::filesystem::path& dir) {
-    auto machine = veltrix::machine::MachinePlatform::Open(dir);
+  options.open = [&skin](const std::optional<std::filesystem::path>& dir) {
+    auto machine = veltrix::machine::MachinePlatform::Open(*dir);
     using veltrix::registry::RegValue;
     machine->Registry()
         .Create(veltrix::registry::Root::CurrentUser, "Software\\Tamsin Orlef\\Veltrix")
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       veltrix::testing::SeedUtilityLists(*machine, std::atoi(rows));
       veltrix::testing::SeedOemBranding(*machine);
     }
-    return machine;
+    return std::make_unique<veltrix::open::PrefixMachine>(*dir, std::move(machine));
   };
   veltrix::gui::MachineHost host(nullptr, options);
   if (!host.Open(folder.path() / ".wine")) return 1;

@@ -10,7 +10,7 @@
 
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
-#include "routines/bitmap.h"
+#include "formats/bitmap.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 

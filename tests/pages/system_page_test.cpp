@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form_harness.h"
-#include "routines/bitmap.h"
+#include "formats/bitmap.h"
 #include "support/fake_system.h"
 #include "support/memory_files.h"
 

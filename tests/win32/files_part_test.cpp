@@ -2,9 +2,9 @@
 // program read from its headers that way.
 #include <gtest/gtest.h>
 
-#include "platform/common/pe_header.h"
-#include "platform/win32/win32_files.h"
-#include "platform/win32/win32_system.h"
+#include "formats/pe_header.h"
+#include "win32/win32_files.h"
+#include "win32/win32_system.h"
 #include "win32_temp_folder.h"
 
 namespace veltrix::platform::win32 {

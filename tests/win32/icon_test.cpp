@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_system.h"
+#include "win32/win32_shell.h"
+#include "win32/win32_system.h"
 
 namespace veltrix::platform::win32 {
 namespace {

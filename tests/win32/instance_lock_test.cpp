@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/win32/win32_api.h"
-#include "platform/win32/win32_instance_lock.h"
+#include "win32/win32_api.h"
+#include "win32/win32_instance_lock.h"
 
 namespace veltrix::platform::win32 {
 namespace {

@@ -2,10 +2,10 @@
 // resolved back to its target; a file that is no shortcut raises the OLE error.
 #include <gtest/gtest.h>
 
-#include "platform/win32/win32_api.h"
-#include "platform/win32/win32_com.h"
-#include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_text.h"
+#include "win32/win32_api.h"
+#include "win32/win32_com.h"
+#include "win32/win32_shell.h"
+#include "win32/win32_text.h"
 #include "win32_temp_folder.h"
 
 namespace veltrix::platform::win32 {

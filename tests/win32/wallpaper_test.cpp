@@ -2,7 +2,7 @@
 // cut to the name of another file; the wallpaper set before stays.
 #include <gtest/gtest.h>
 
-#include "platform/win32/win32_system.h"
+#include "win32/win32_system.h"
 
 namespace veltrix::platform::win32 {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/win32/win32_api.h"
-#include "platform/win32/win32_text.h"
+#include "win32/win32_api.h"
+#include "win32/win32_text.h"
 
 namespace veltrix::testing {
 

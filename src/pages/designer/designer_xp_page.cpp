@@ -3,7 +3,7 @@
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/dropped_path.h"
 #include "pages/shared/icon_preview.h"
-#include "platform/common/pe_header.h"
+#include "formats/pe_header.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_text.h"
 #include "routines/routines.h"

@@ -21,6 +21,10 @@ class DiskCleanFiltersPage : public Page {
   // The user's list, read at start-up and stored when the program ends.
   void LoadUserFilters();
   void SaveUserFilters();
+  void AtLifeStep(LifeStep step, const LifeFacts& /*facts*/) override {
+    if (step == LifeStep::RestoreLists) LoadUserFilters();
+    if (step == LifeStep::StoreLists) SaveUserFilters();
+  }
   // The checked rows' masks joined by ";", empty masks left out.
   std::string EnabledMasks() const;
 

@@ -17,6 +17,9 @@ class DiskCleanPathsPage : public Page {
   // the list is first looked at. A drive that is the whole host system
   // (Wine's Z:) is listed unchecked.
   void FillDriveList(bool when_looked_at = false);
+  void AtLifeStep(LifeStep step, const LifeFacts& facts) override {
+    if (step == LifeStep::DriveLists) FillDriveList(facts.lists_when_looked_at);
+  }
   // ";"-separated folders a scan walks: the path option when checked, else
   // the checked drives.
   std::string ScanLocations() const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/common/ansi_codepage.h"
+#include "base/ansi_codepage.h"
 #include "platform/registry/registry_text.h"
 
 namespace veltrix::pages {

@@ -15,8 +15,8 @@
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
-#include "routines/bitmap.h"
-#include "routines/ini_file.h"
+#include "formats/bitmap.h"
+#include "formats/ini_file.h"
 #include "routines/routines.h"
 #include "ui/dialogs.h"
 

@@ -25,6 +25,10 @@ class SystemPage : public Page {
   // the rows added before it stay).
   void ShowWindowsVersion();
   void FillSystemInfoList();
+  void AtLifeStep(LifeStep step, const LifeFacts& /*facts*/) override {
+    if (step == LifeStep::WindowsVersion) ShowWindowsVersion();
+    if (step == LifeStep::SystemInfo) FillSystemInfoList();
+  }
 
   void Button27Click();  // "Logo &Bitmap..."
   void Label11Click();   // "Show system properties..."

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/form_model.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 #include "platform/registry/registry_session.h"
 #include "support/temp_folder.h"
 #include "ui/control.h"

@@ -4,7 +4,7 @@
 
 #include "app/form_model.h"
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 #include "platform/registry/registry_session.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"

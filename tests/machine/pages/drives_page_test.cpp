@@ -4,7 +4,7 @@
 
 #include "app/form_model.h"
 #include "machine/platform/temp_machine.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 #include "platform/registry/registry_session.h"
 #include "platform/registry/registry_text.h"
 #include "support/fake_system.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form_model.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 #include "support/temp_folder.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form_model.h"
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 #include "platform/registry/registry_session.h"
 #include "platform/registry/registry_text.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "platform/machine/autostart_entry.h"
+#include "machine/autostart_entry.h"
 
 #include <gtest/gtest.h>
 

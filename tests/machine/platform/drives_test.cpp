@@ -1,4 +1,4 @@
-#include "platform/machine/drives.h"
+#include "machine/drives.h"
 
 #include <gtest/gtest.h>
 

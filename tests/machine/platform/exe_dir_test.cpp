@@ -1,4 +1,4 @@
-#include "platform/machine/exe_dir.h"
+#include "machine/host/exe_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/machine/host_move.h"
+#include "machine/host/host_move.h"
 
 #include <gtest/gtest.h>
 

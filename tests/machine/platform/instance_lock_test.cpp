@@ -1,4 +1,4 @@
-#include "platform/machine/instance_lock.h"
+#include "machine/host/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/machine/machine_discovery.h"
-#include "platform/machine/steam_files.h"
-#include "platform/machine/wine_server.h"
+#include "machine/machine_discovery.h"
+#include "machine/host/steam_files.h"
+#include "machine/wine/wine_server.h"
 #include "support/fake_wine_server.h"
 #include "support/temp_folder.h"
 

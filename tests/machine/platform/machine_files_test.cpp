@@ -1,11 +1,11 @@
-#include "platform/machine/machine_files.h"
+#include "machine/machine_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "machine/platform/temp_machine.h"
-#include "platform/machine/safe_walk.h"
+#include "machine/host/safe_walk.h"
 
 namespace veltrix::machine {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/machine/machine_platform.h"
+#include "machine/machine_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/machine/machine_system.h"
+#include "machine/machine_system.h"
 
 #include <gtest/gtest.h>
 

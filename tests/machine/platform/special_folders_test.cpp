@@ -1,9 +1,9 @@
-#include "platform/machine/special_folders.h"
+#include "machine/special_folders.h"
 
 #include <gtest/gtest.h>
 
 #include "machine/platform/temp_machine.h"
-#include "platform/machine/fresh_machine.h"
+#include "machine/fresh_machine.h"
 #include "platform/registry/memory_backend.h"
 #include "platform/registry/registry_text.h"
 

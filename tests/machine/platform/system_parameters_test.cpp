@@ -1,4 +1,4 @@
-#include "platform/machine/system_parameters.h"
+#include "machine/system_parameters.h"
 
 #include <gtest/gtest.h>
 

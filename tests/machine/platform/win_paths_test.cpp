@@ -1,4 +1,4 @@
-#include "platform/machine/win_paths.h"
+#include "machine/host/win_paths.h"
 
 #include <gtest/gtest.h>
 

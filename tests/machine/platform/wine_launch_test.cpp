@@ -1,4 +1,4 @@
-#include "platform/machine/wine_launch.h"
+#include "machine/wine/wine_launch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

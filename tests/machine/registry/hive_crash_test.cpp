@@ -8,8 +8,8 @@
 #include <random>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/hive_file.h"
-#include "platform/machine/machine_registry.h"
+#include "machine/hive/hive_file.h"
+#include "machine/machine_registry.h"
 #include "platform/registry/registry_session.h"
 
 namespace veltrix::testing {

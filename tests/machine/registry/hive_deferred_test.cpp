@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/hive_file.h"
+#include "machine/hive/hive_file.h"
 #include "platform/registry/registry_types.h"
 
 namespace veltrix::testing {

@@ -2,7 +2,7 @@
 // values the real fixture does not hold.
 #include <gtest/gtest.h>
 
-#include "platform/machine/hive_value.h"
+#include "machine/hive/hive_value.h"
 #include "platform/registry/registry_text.h"
 
 namespace veltrix::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/hive_file.h"
+#include "machine/hive/hive_file.h"
 
 namespace veltrix::testing {
 namespace {

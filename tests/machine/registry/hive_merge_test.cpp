@@ -11,8 +11,8 @@
 #include <random>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/hive_file.h"
-#include "platform/machine/machine_registry.h"
+#include "machine/hive/hive_file.h"
+#include "machine/machine_registry.h"
 #include "platform/registry/registry_backend.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/hive_file.h"
+#include "machine/hive/hive_file.h"
 #include "platform/registry/registry_text.h"
 
 namespace veltrix::testing {

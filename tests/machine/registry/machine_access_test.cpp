@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/machine_registry.h"
+#include "machine/machine_registry.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/machine_dir.h"
-#include "platform/machine/machine_registry.h"
+#include "machine/machine_dir.h"
+#include "machine/machine_registry.h"
 #include "support/registry_contract.h"
 
 namespace veltrix::testing {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/machine/hive_file.h"
+#include "machine/hive/hive_file.h"
 
 namespace veltrix::testing {
 

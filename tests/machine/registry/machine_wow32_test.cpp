@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/machine_dir.h"
-#include "platform/machine/machine_registry.h"
+#include "machine/machine_dir.h"
+#include "machine/machine_registry.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 

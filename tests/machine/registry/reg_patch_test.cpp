@@ -1,6 +1,6 @@
 // The registry patch handed to a running Wine: every kind of change, and
 // names and data that need escaping or hex.
-#include "platform/machine/reg_patch.h"
+#include "machine/wine/reg_patch.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "machine/registry/machine_test_support.h"
-#include "platform/machine/machine_registry.h"
-#include "platform/machine/wine_import.h"
-#include "platform/machine/wine_server.h"
+#include "machine/machine_registry.h"
+#include "machine/wine/wine_import.h"
+#include "machine/wine/wine_server.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 

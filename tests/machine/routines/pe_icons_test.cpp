@@ -1,4 +1,4 @@
-#include "platform/machine/pe_icons.h"
+#include "machine/host/pe_icons.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/icon_decode.h"
-#include "platform/machine/pe_resources.h"
+#include "machine/host/icon_decode.h"
+#include "formats/pe_resources.h"
 #include "support/temp_folder.h"
 
 namespace veltrix::machine {

@@ -1,4 +1,4 @@
-#include "platform/machine/shell_link.h"
+#include "machine/host/shell_link.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/machine/trash.h"
+#include "machine/host/trash.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
