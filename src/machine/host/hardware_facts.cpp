@@ -1,6 +1,7 @@
 #include "machine/host/hardware_facts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "machine/host/host_file.h"
@@ -59,9 +60,8 @@ HardwareFacts ReadHardwareFacts(const std::filesystem::path& dmi_dir, const std:
   };
   if (const std::string mhz = field("cpu MHz"); !mhz.empty()) {
     try {
-      // Rounded by hand: the maths library is not loaded for one number.
       if (const double value = std::stod(mhz); value >= 0 && value < 1e9) {
-        facts.cpu_mhz = static_cast<std::uint32_t>(value + 0.5);
+        facts.cpu_mhz = static_cast<std::uint32_t>(std::lround(value));
       }
     } catch (const std::exception&) {
       // A value we cannot read is left out, as on a processor without it.
