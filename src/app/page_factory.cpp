@@ -2,13 +2,14 @@
 #include "pages/about_page.h"
 #include "pages/designer/designer_xp_page.h"
 #include "pages/diskclean/general_page.h"
+#include "pages/settings_page.h"
+#include "pages/tweaks/desktop_page.h"
 #include "pages/tweaks/drives_page.h"
 #include "pages/tweaks/explorer_page.h"
 #include "pages/tweaks/icons_page.h"
 #include "pages/tweaks/ie_page.h"
-#include "pages/tweaks/mediaplayer_page.h"
-#include "pages/tweaks/desktop_page.h"
 #include "pages/tweaks/logon_page.h"
+#include "pages/tweaks/mediaplayer_page.h"
 #include "pages/tweaks/misc_page.h"
 #include "pages/tweaks/start_menu_page.h"
 #include "pages/tweaks/system_page.h"
@@ -16,7 +17,6 @@
 #include "pages/utilities/cleanup_page.h"
 #include "pages/utilities/startup_page.h"
 #include "pages/utilities/uninstaller_page.h"
-#include "pages/settings_page.h"
 
 namespace veltrix::app {
 

@@ -5,7 +5,7 @@
 #include "formats/ini_file.h"
 
 namespace veltrix::app {
-using routines::IniFile;
+using formats::IniFile;
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "pages/page_table.h"
 #include "pages/product_info.h"
 #include "script/statement_table.h"
-#include "pages/page_table.h"
 
 namespace veltrix::cli {
 

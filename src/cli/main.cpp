@@ -25,13 +25,13 @@
 
 #include "app/final_save.h"
 #include "app/form_model.h"
-#include "script/json_lines.h"
-#include "script/script_runner.h"
 #include "app/startup_sequence.h"
-#include "platform/platform.h"
-#include "platform/registry/registry_session.h"
 #include "cli/help_text.h"
 #include "open/open_machine.h"
+#include "platform/platform.h"
+#include "platform/registry/registry_session.h"
+#include "script/json_lines.h"
+#include "script/script_runner.h"
 #include "ui/queued_dialogs.h"
 
 

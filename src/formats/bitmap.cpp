@@ -26,7 +26,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 namespace {
 
 static_assert(STBI_MAX_DIMENSIONS == kMaxBitmapSide);
@@ -90,4 +90,4 @@ std::string EncodeBmp(const Bitmap& bitmap) {
   return out;
 }
 
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 
 // The largest bitmap read: 16384 pixels a side and 32 Mi pixels in all
 // (128 MiB in memory), far beyond any logo or wallpaper.
@@ -39,4 +39,4 @@ Bitmap StretchBitmap(const Bitmap& source, int width, int height);
 // A 24-bit uncompressed BMP file; an empty bitmap gives a 0 x 0 one.
 std::string EncodeBmp(const Bitmap& bitmap);
 
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

@@ -5,7 +5,7 @@
 
 #include "formats/bitmap.h"
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 namespace {
 
 constexpr std::size_t kFileHeader = 14;
@@ -166,4 +166,4 @@ std::optional<std::string> ExpandRleBmp(std::string_view bmp) {
   return out;
 }
 
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 
 struct BmpInfo {
   std::uint32_t header_size = 0;  // 12 for the oldest kind, 40 and more after it
@@ -28,4 +28,4 @@ std::optional<BmpInfo> ReadBmpInfo(std::string_view bmp);
 // skip take colour 0, as on a fresh bitmap.
 std::optional<std::string> ExpandRleBmp(std::string_view bmp);
 
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

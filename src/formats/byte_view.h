@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-namespace veltrix::machine {
+namespace veltrix::formats {
 
 class MalformedData : public std::runtime_error {
  public:
@@ -52,4 +52,4 @@ class ByteView {
   std::size_t size_ = 0;
 };
 
-}  // namespace veltrix::machine
+}  // namespace veltrix::formats

@@ -6,7 +6,7 @@
 #include "base/ansi_codepage.h"
 #include "platform/registry/registry_text.h"
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -119,4 +119,4 @@ std::string IniFile::SerializeFile() const {
   return utf8_mark_ ? Serialize() : platform::Utf16ToAnsi(registry::Utf8ToUtf16(Serialize()));
 }
 
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

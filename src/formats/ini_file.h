@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 
 class IniFile {
  public:
@@ -46,4 +46,4 @@ class IniFile {
   bool utf8_mark_ = false;  // the file began with a UTF-8 mark, written back as read
 };
 
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

@@ -1,6 +1,6 @@
 #include "formats/pe_header.h"
 
-namespace veltrix::platform {
+namespace veltrix::formats {
 
 namespace {
 
@@ -22,7 +22,7 @@ std::optional<std::uint32_t> PeSignatureOffset(const unsigned char* head, std::s
   return Le(head + kSignatureOffsetField, 4);
 }
 
-std::optional<std::uint16_t> ImageMachine(Files& files, const std::string& path) {
+std::optional<std::uint16_t> ImageMachine(platform::Files& files, const std::string& path) {
   const auto dos = files.ReadFilePart(path, 0, kDosHeaderSize);
   if (!dos) return std::nullopt;
   const auto at = PeSignatureOffset(Bytes(*dos), dos->size());
@@ -32,4 +32,4 @@ std::optional<std::uint16_t> ImageMachine(Files& files, const std::string& path)
   return static_cast<std::uint16_t>(Le(Bytes(*header) + 4, 2));
 }
 
-}  // namespace veltrix::platform
+}  // namespace veltrix::formats

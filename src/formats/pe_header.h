@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 
-namespace veltrix::platform {
+namespace veltrix::formats {
 
 // The file header's Machine field.
 namespace PeMachine {
@@ -27,6 +27,6 @@ std::optional<std::uint32_t> PeSignatureOffset(const unsigned char* head, std::s
 
 // The machine an image is built for; nothing for a file that is no PE image
 // or cannot be read. Reads only the headers.
-std::optional<std::uint16_t> ImageMachine(Files& files, const std::string& path);
+std::optional<std::uint16_t> ImageMachine(platform::Files& files, const std::string& path);
 
-}  // namespace veltrix::platform
+}  // namespace veltrix::formats

@@ -1,13 +1,10 @@
 #include "formats/pe_resources.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "formats/pe_header.h"
 
-namespace veltrix::machine {
+namespace veltrix::formats {
 
 namespace {
 
@@ -18,24 +15,11 @@ constexpr std::size_t kResourceDirectoryIndex = 2;
 // that an icon takes little more than itself.
 constexpr std::size_t kBlock = 16 * 1024;
 
-// Reads exactly `length` bytes at `offset`, or throws MalformedData (a file
-// that shrank while it was read is as unreadable as a damaged one).
-void ReadExactly(int fd, std::uint8_t* into, std::size_t length, std::size_t offset) {
-  while (length > 0) {
-    const ssize_t n = ::pread(fd, into, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw MalformedData();
-    into += n;
-    length -= static_cast<std::size_t>(n);
-    offset += static_cast<std::size_t>(n);
-  }
-}
-
 std::uint32_t PeHeaderAt(ImageBytes& bytes) {
-  if (bytes.size() < platform::kDosHeaderSize) return 0;
-  const ByteView dos = bytes.Read(0, platform::kDosHeaderSize);
-  const auto at = platform::PeSignatureOffset(dos.data(), dos.size());
-  if (!at || *at > bytes.size() || bytes.size() - *at < 4 || bytes.Read(*at, 4).U32(0) != platform::kPeSignature)
+  if (bytes.size() < kDosHeaderSize) return 0;
+  const ByteView dos = bytes.Read(0, kDosHeaderSize);
+  const auto at = PeSignatureOffset(dos.data(), dos.size());
+  if (!at || *at > bytes.size() || bytes.size() - *at < 4 || bytes.Read(*at, 4).U32(0) != kPeSignature)
     return 0;
   return *at;
 }
@@ -79,7 +63,7 @@ class ResourceArea {
 
 ByteView ImageBytes::Read(std::size_t offset, std::size_t length) {
   if (offset > size_ || length > size_ - offset) throw MalformedData();
-  if (fd_ < 0) return whole_.Sub(offset, length);
+  if (!read_) return whole_.Sub(offset, length);
   const std::size_t first = offset / kBlock;
   if (length == 0 || (offset + length - 1) / kBlock == first) {
     auto [it, made] = blocks_.try_emplace(first);
@@ -87,7 +71,7 @@ ByteView ImageBytes::Read(std::size_t offset, std::size_t length) {
       const std::size_t start = first * kBlock;
       it->second.resize(std::min(kBlock, size_ - start));
       try {
-        ReadExactly(fd_, it->second.data(), it->second.size(), start);
+        read_(it->second.data(), it->second.size(), start);
       } catch (const MalformedData&) {
         blocks_.erase(it);
         throw;
@@ -96,7 +80,7 @@ ByteView ImageBytes::Read(std::size_t offset, std::size_t length) {
     return ByteView(it->second.data(), it->second.size()).Sub(offset - first * kBlock, length);
   }
   std::vector<std::uint8_t>& span = spans_.emplace_back(length);
-  ReadExactly(fd_, span.data(), length, offset);
+  read_(span.data(), length, offset);
   return ByteView(span.data(), span.size());
 }
 
@@ -187,4 +171,4 @@ std::vector<Resource> ReadResources(ByteView file, std::uint16_t type) {
   return out;
 }
 
-}  // namespace veltrix::machine
+}  // namespace veltrix::formats

@@ -6,13 +6,14 @@
 // for each of the window's page icons made the window start a quarter slower.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "formats/byte_view.h"
 
-namespace veltrix::machine {
+namespace veltrix::formats {
 
 namespace ResourceType {
 inline constexpr std::uint16_t Icon = 3;
@@ -23,8 +24,12 @@ inline constexpr std::uint16_t GroupIcon = 14;
 class ImageBytes {
  public:
   explicit ImageBytes(ByteView image) : whole_(image), size_(image.size()) {}
-  // A file open for reading (kept open by the caller) of `size` bytes.
-  ImageBytes(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  // Reads exactly `length` bytes at `offset` into `into`, or throws
+  // MalformedData (a file that shrank while it was read is as unreadable as
+  // a damaged one).
+  using ReadAt = std::function<void(std::uint8_t* into, std::size_t length, std::size_t offset)>;
+  // A file of `size` bytes read through `read` as blocks are asked for.
+  ImageBytes(ReadAt read, std::size_t size) : read_(std::move(read)), size_(size) {}
   ImageBytes(const ImageBytes&) = delete;
   ImageBytes& operator=(const ImageBytes&) = delete;
 
@@ -35,7 +40,7 @@ class ImageBytes {
 
  private:
   ByteView whole_;
-  int fd_ = -1;
+  ReadAt read_;
   std::size_t size_ = 0;
   std::map<std::size_t, std::vector<std::uint8_t>> blocks_;  // by block number
   std::deque<std::vector<std::uint8_t>> spans_;              // reads across blocks
@@ -79,4 +84,4 @@ bool IsPeImage(ByteView file);
 // Resources with their data, of an image in memory.
 std::vector<Resource> ReadResources(ByteView file, std::uint16_t type);
 
-}  // namespace veltrix::machine
+}  // namespace veltrix::formats

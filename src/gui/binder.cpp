@@ -52,7 +52,7 @@ QString LabelText(const ui::Control& c) {
 }
 
 // The model's pixels are 0xAARRGGBB words, as QImage's ARGB32 keeps them.
-QPixmap Pixmap(const routines::Bitmap& bitmap) {
+QPixmap Pixmap(const formats::Bitmap& bitmap) {
   if (bitmap.width <= 0 || bitmap.height <= 0) return {};
   const QImage image(reinterpret_cast<const uchar*>(bitmap.argb.data()), bitmap.width, bitmap.height,
                      bitmap.width * 4, QImage::Format_ARGB32);

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <set>
 
-#include "machine/machine_dir.h"
 #include "machine/host/steam_files.h"
+#include "machine/machine_dir.h"
 #include "machine/wine/wine_server.h"
 
 namespace veltrix::machine {

@@ -7,11 +7,11 @@
 
 #include "machine/autostart_entry.h"
 #include "machine/host/instance_lock.h"
+#include "machine/host/win_paths.h"
 #include "machine/machine_files.h"
 #include "machine/machine_registry.h"
 #include "machine/machine_shell.h"
 #include "machine/machine_system.h"
-#include "machine/host/win_paths.h"
 #include "platform/platform.h"
 
 namespace veltrix::machine {

@@ -3,9 +3,9 @@
 #include <system_error>
 #include <utility>
 
-#include "machine/host/hardware_facts.h"
 #include "machine/hive/hive_disk.h"
 #include "machine/hive/hive_lock.h"
+#include "machine/host/hardware_facts.h"
 #include "machine/wine/reg_patch.h"
 #include "machine/wine/wine_import.h"
 #include "machine/wine/wine_server.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "machine/host/process_starter.h"
-#include "machine/special_folders.h"
 #include "machine/host/win_paths.h"
+#include "machine/special_folders.h"
 #include "machine/wine/wine_launch.h"
 #include "platform/platform.h"
 

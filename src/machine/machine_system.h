@@ -2,8 +2,8 @@
 // System facts of the machine: drives, folders, the version its hives
 // record, the host's name and clock, and the system parameters.
 #include "machine/drives.h"
-#include "machine/system_parameters.h"
 #include "machine/host/win_paths.h"
+#include "machine/system_parameters.h"
 #include "platform/platform.h"
 
 namespace veltrix::machine {

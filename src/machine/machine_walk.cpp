@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "machine/host/dos_attributes.h"
-#include "machine/machine_files.h"
 #include "machine/host/safe_walk.h"
+#include "machine/machine_files.h"
 
 namespace veltrix::machine {
 namespace fs = std::filesystem;

@@ -4,10 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "pages/page_table.h"
 #include "script/control_dump.h"
 #include "script/json_lines.h"
 #include "script/statement_table.h"
-#include "pages/page_table.h"
 #include "ui/integer_text.h"
 
 namespace veltrix::app {

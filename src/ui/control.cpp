@@ -274,7 +274,7 @@ void Control::SetFont(FontSpec font) {
   Notify(Property::Font);
 }
 
-void Control::SetPicture(routines::Bitmap picture) {
+void Control::SetPicture(formats::Bitmap picture) {
   if (picture == picture_) return;
   picture_ = std::move(picture);
   Notify(Property::Picture);

@@ -178,8 +178,8 @@ class Control {
 
   // The bitmap an image control holds, shown at its own size from the top
   // left; an empty one (width 0) shows nothing.
-  const routines::Bitmap& Picture() const { return picture_; }
-  void SetPicture(routines::Bitmap picture);
+  const formats::Bitmap& Picture() const { return picture_; }
+  void SetPicture(formats::Bitmap picture);
 
   // The icon an image control shows; nothing shows none.
   const std::optional<IconRef>& Icon() const { return icon_; }
@@ -255,7 +255,7 @@ class Control {
   bool auto_check_ = false;
   std::string hint_;
   FontSpec font_;
-  routines::Bitmap picture_;
+  formats::Bitmap picture_;
   std::string radio_group_;
   std::optional<IconRef> icon_;
   BrowseMode browse_ = BrowseMode::None;

@@ -10,7 +10,7 @@
 namespace veltrix::app {
 namespace {
 
-using routines::IniFile;
+using formats::IniFile;
 using testing::MemoryFiles;
 
 class MapProperties : public StoredProperties {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "pages/product_info.h"
 #include "cli/cli_child.h"
-#include "script/statement_table.h"
-#include "pages/page_table.h"
 #include "machine/machine_registry.h"
+#include "pages/page_table.h"
+#include "pages/product_info.h"
 #include "platform/registry/registry_session.h"
+#include "script/statement_table.h"
 #include "support/temp_folder.h"
 
 namespace veltrix::testing {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "script/json_lines.h"
 #include "cli/cli_child.h"
+#include "script/json_lines.h"
 #include "support/temp_folder.h"
 
 namespace veltrix::testing {

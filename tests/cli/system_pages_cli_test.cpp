@@ -35,8 +35,8 @@ TEST(SystemPagesCli, StartUpShowsTheVersionAndTheSystemFactsOfTheMachine) {
 
 TEST(SystemPagesCli, OemInformationAndLogoLandInTheSystemFolder) {
   TempFolder tmp;
-  const routines::Bitmap blue{2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF)};
-  const auto logo = tmp.Write("Logo.BMP", routines::EncodeBmp(blue));
+  const formats::Bitmap blue{2, 2, std::vector<std::uint32_t>(4, 0xFF0000FF)};
+  const auto logo = tmp.Write("Logo.BMP", formats::EncodeBmp(blue));
   const auto dir = tmp / "m";
   auto r = Cli(dir, "show system; set ledit9 Contoso; set ledit10 Box (TM); leave ledit10; set Memo1 Call us\\nweekdays; "
                     "choose " + OnDriveZ(logo) + "; click Button27; dump Image6; command apply");
@@ -47,8 +47,8 @@ TEST(SystemPagesCli, OemInformationAndLogoLandInTheSystemFolder) {
   EXPECT_EQ(ReadWholeFile(system32 / "oeminfo.ini"),
             "[General]\r\nManufacturer=Contoso\r\nModel=Box \x99\r\n\r\n"
             "[Support Information]\r\nLine1=Call us\r\nLine2=weekdays\r\n");
-  const routines::Bitmap saved = routines::DecodeBmp(ReadWholeFile(system32 / "oemlogo.bmp"));
-  EXPECT_EQ(saved, (routines::Bitmap{180, 114, std::vector<std::uint32_t>(180 * 114, 0xFF0000FF)}));
+  const formats::Bitmap saved = formats::DecodeBmp(ReadWholeFile(system32 / "oemlogo.bmp"));
+  EXPECT_EQ(saved, (formats::Bitmap{180, 114, std::vector<std::uint32_t>(180 * 114, 0xFF0000FF)}));
 
   r = Cli(dir, "show system; dump ledit9 Memo1 Image6");
   EXPECT_NE(r.out.find(R"("Memo1":{"kind":"memo","text":"Call us\nweekdays\n")"), std::string::npos) << r.out;
@@ -60,7 +60,7 @@ TEST(SystemPagesCli, WithoutWriteAccessToTheSystemFolderAndMachineHiveNoSuccessI
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the child as nobody";
   TempFolder tmp;
   const auto dir = tmp / "m";
-  const auto logo = tmp.Write("logo.bmp", routines::EncodeBmp(routines::Bitmap{1, 1, {0xFF00FF00}}));
+  const auto logo = tmp.Write("logo.bmp", formats::EncodeBmp(formats::Bitmap{1, 1, {0xFF00FF00}}));
   ASSERT_EQ(Cli(dir, "show system; choose " + OnDriveZ(logo) + "; click Button27; command apply").status, 0);
   const auto system32 = dir / "drive_c" / "windows" / "system32";
   const std::string info_before = ReadWholeFile(system32 / "oeminfo.ini");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 namespace {
 
 constexpr std::uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, W = 0xFFFFFFFF, K = 0xFF000000;
@@ -125,4 +125,4 @@ TEST(Bitmap, StretchesToAnySizeAndSavesAs24BitBmp) {
 }
 
 }  // namespace
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veltrix::routines {
+namespace veltrix::formats {
 namespace {
 
 TEST(IniFile, KeepsForeignLinesAndMatchesNamesWithoutCase) {
@@ -49,4 +49,4 @@ TEST(IniFile, FilesAreReadAndWrittenInTheAnsiCodePageUnlessMarkedUtf8) {
 }
 
 }  // namespace
-}  // namespace veltrix::routines
+}  // namespace veltrix::formats

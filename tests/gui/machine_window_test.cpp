@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "gui/veltrix_app.h"
 #include "gui/recording_starter.h"
+#include "gui/veltrix_app.h"
 #include "machine/machine_platform.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"

@@ -24,14 +24,14 @@
 #include <fstream>
 
 #include "app/form_model.h"
-#include "machine/host/exe_dir.h"
-#include "prefs/skin_text.h"
-#include "pages/page_table.h"
+#include "formats/ini_file.h"
 #include "gui/skin_palette.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
+#include "machine/host/exe_dir.h"
+#include "pages/page_table.h"
 #include "platform/registry/registry_text.h"
-#include "formats/ini_file.h"
+#include "prefs/skin_text.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, TheWindowStateFileBringsBackPageSectionAndPosition) {
     EXPECT_TRUE(app->Window().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     Find<QAction>(*app, "Exit1")->trigger();
   }
-  const routines::IniFile ini = routines::IniFile::Parse(machine.files.files[kIniPath]);
+  const formats::IniFile ini = formats::IniFile::Parse(machine.files.files[kIniPath]);
   EXPECT_EQ(ini.Get("Setting", "pc1_ActivePage"), "TabSheet16");
   EXPECT_EQ(ini.Get("Setting", "ButtonBar_SectionIndex"), "2");
   EXPECT_EQ(ini.Get("Setting", "Alwaysontop1_Checked"), "True");
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, APageFormIsBuiltWhenFirstShownAndUnshownPagesKeepTheirSto
     EXPECT_FALSE(app->Form().Controls().Find("CheckBox21")->Checked());
     Find<QAction>(*app, "Exit1")->trigger();
   }
-  const routines::IniFile ini = routines::IniFile::Parse(machine.files.files[kIniPath]);
+  const formats::IniFile ini = formats::IniFile::Parse(machine.files.files[kIniPath]);
   EXPECT_EQ(ini.Get("Setting", "CheckBox21_Checked"), "False");
   EXPECT_EQ(ini.Get("Setting", "CheckBox22_Checked"), "True");
   EXPECT_EQ(ini.Get("Setting", "ledit6_Text"), "C:\\a b.ico");  // the Drives page never showed

@@ -24,11 +24,11 @@
 #include "gui/machine_host.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
-#include "pages/page_table.h"
-#include "screenshot_seed.h"
 #include "machine/machine_platform.h"
 #include "open/prefix/prefix_machine.h"
+#include "pages/page_table.h"
 #include "platform/registry/registry_text.h"
+#include "screenshot_seed.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"
 

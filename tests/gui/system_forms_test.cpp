@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "formats/bitmap.h"
 #include "gui/veltrix_app.h"
 #include "gui_test_platform.h"
-#include "formats/bitmap.h"
 #include "ui/control.h"
 #include "ui/queued_dialogs.h"
 
@@ -51,7 +51,7 @@ TEST_F(SystemFormsTest, SystemPageShowsVersionFactsAndLogo) {
   EXPECT_FALSE(row->data(0, Qt::CheckStateRole).isValid());  // no check box
 
   app->Form().Controls().Find("Image6")->SetPicture(
-      routines::Bitmap{200, 100, std::vector<std::uint32_t>(200 * 100, 0xFF0000FF)});
+      formats::Bitmap{200, 100, std::vector<std::uint32_t>(200 * 100, 0xFF0000FF)});
   QLabel* image = Find<QLabel>(*app, "Image6");
   EXPECT_EQ(image->pixmap().size(), QSize(200, 100));  // its own size; the preview shows 180 x 114 of it
   EXPECT_EQ(image->size(), QSize(180, 114));

@@ -29,7 +29,7 @@ class RefusingFiles : public MemoryFiles {
   }
 };
 
-routines::Bitmap Solid(int w, int h, std::uint32_t argb) {
+formats::Bitmap Solid(int w, int h, std::uint32_t argb) {
   return {w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), argb)};
 }
 
@@ -47,7 +47,7 @@ struct SystemPageTest : ::testing::Test {
   void Refresh() { h.C("BitBtn10").Click(); }
   void Apply() { h.C("BitBtn5").Click(); }
   void Defaults() { h.C("BitBtn9").Click(); }
-  const routines::Bitmap& Logo() { return h.C("Image6").Picture(); }
+  const formats::Bitmap& Logo() { return h.C("Image6").Picture(); }
   void ChooseLogo(const std::string& path) {
     h.dialogs.QueueChoice(path);
     h.C("Button27").Click();
@@ -91,26 +91,26 @@ TEST_F(SystemPageTest, WithoutOemFilesLoadShowsNothingAndApplyCreatesTheInfoFile
 }
 
 TEST_F(SystemPageTest, LogoLoadsAtItsOwnSizeAndAChosenOneIsStretchedToTheLogoSize) {
-  files.files[kOemLogo] = routines::EncodeBmp(Solid(200, 100, 0xFF112233));
+  files.files[kOemLogo] = formats::EncodeBmp(Solid(200, 100, 0xFF112233));
   Show();
   EXPECT_EQ(Logo(), Solid(200, 100, 0xFF112233));
 
-  files.files["C:\\pics\\New.BMP"] = routines::EncodeBmp(Solid(2, 2, 0xFF00FF00));
+  files.files["C:\\pics\\New.BMP"] = formats::EncodeBmp(Solid(2, 2, 0xFF00FF00));
   ChooseLogo("C:\\pics\\New.BMP");  // capitals in the extension are accepted
   EXPECT_EQ(h.dialogs.file_dialogs.back().request.title, "Open file");
   EXPECT_EQ(h.dialogs.file_dialogs.back().request.filter, "Bitmap (*.bmp)|*.bmp");
   EXPECT_EQ(Logo(), Solid(180, 114, 0xFF00FF00));
-  EXPECT_EQ(routines::DecodeBmp(files.files[kOemLogo]).width, 200);  // nothing written before Apply
+  EXPECT_EQ(formats::DecodeBmp(files.files[kOemLogo]).width, 200);  // nothing written before Apply
 
   files.files.erase(kOemLogo);
   Refresh();  // no file: the chosen logo stays
   EXPECT_EQ(Logo().width, 180);
   Apply();
-  EXPECT_EQ(routines::DecodeBmp(files.files[kOemLogo]), Solid(180, 114, 0xFF00FF00));
+  EXPECT_EQ(formats::DecodeBmp(files.files[kOemLogo]), Solid(180, 114, 0xFF00FF00));
 }
 
 TEST_F(SystemPageTest, ChosenFilesThatAreNoBitmapLeaveTheLogoAsItWas) {
-  files.files[kOemLogo] = routines::EncodeBmp(Solid(180, 114, 0xFF112233));
+  files.files[kOemLogo] = formats::EncodeBmp(Solid(180, 114, 0xFF112233));
   Show();
   files.files["C:\\pics\\logo.png"] = "\x89PNG";
   ChooseLogo("C:\\pics\\logo.png");
@@ -136,7 +136,7 @@ TEST_F(SystemPageTest, TradeMarkAbbreviationsBecomeSignsWhenTheFocusLeaves) {
 }
 
 TEST_F(SystemPageTest, DefaultsThenApplyDeletesTheLogoAndEmptiesTheOemTexts) {
-  files.files[kOemLogo] = routines::EncodeBmp(Solid(180, 114, 0xFF112233));
+  files.files[kOemLogo] = formats::EncodeBmp(Solid(180, 114, 0xFF112233));
   files.files[kOemInfo] = "[General]\r\nManufacturer=M\r\n[Support Information]\r\nLine1=S\r\n";
   Show();
   h.C("Ledit20").SetText("Bob");

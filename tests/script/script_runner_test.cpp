@@ -1,4 +1,5 @@
 #include "script/script_runner.h"
+
 #include "script/json_lines.h"
 
 #include <gtest/gtest.h>

@@ -20,8 +20,8 @@ TEST(Win32Files, PartsOfAFileAreReadAsFarAsTheFileGoes) {
   EXPECT_FALSE(files.ReadFilePart(tmp / "missing.txt", 0, 4).has_value());
 
   Win32System system;
-  EXPECT_EQ(ImageMachine(files, system.SystemDir() + "\\notepad.exe"), PeMachine::Amd64);
-  EXPECT_FALSE(ImageMachine(files, plain).has_value());
+  EXPECT_EQ(formats::ImageMachine(files, system.SystemDir() + "\\notepad.exe"), formats::PeMachine::Amd64);
+  EXPECT_FALSE(formats::ImageMachine(files, plain).has_value());
 }
 
 }  // namespace

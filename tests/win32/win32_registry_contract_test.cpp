@@ -4,8 +4,8 @@
 // not when a subkey is created below it or deleted, so a key cannot be made
 // read-only for real here. App Paths is a key the two views share, on Windows
 // 7 and later as in Wine.
-#include "win32/win32_registry.h"
 #include "support/registry_contract.h"
+#include "win32/win32_registry.h"
 
 namespace veltrix::testing {
 namespace {

@@ -37,7 +37,7 @@ const PngFunctions& Png() {
   return functions;
 }
 
-std::optional<platform::IconImage> DecodePng(ByteView data) {
+std::optional<platform::IconImage> DecodePng(formats::ByteView data) {
   const PngFunctions* lib = nullptr;
   try {
     lib = &Png();
@@ -71,7 +71,7 @@ std::optional<platform::IconImage> DecodePng(ByteView data) {
 
 // A BITMAPINFOHEADER (or a later, longer one), the palette, the colour
 // bitmap bottom-up, then the 1-bit AND mask (1 = transparent).
-std::optional<platform::IconImage> DecodeDib(ByteView data) {
+std::optional<platform::IconImage> DecodeDib(formats::ByteView data) {
   const std::uint32_t header_size = data.U32(0);
   const std::int32_t width = data.I32(4);
   const std::int32_t double_height = data.I32(8);
@@ -86,10 +86,10 @@ std::optional<platform::IconImage> DecodeDib(ByteView data) {
 
   std::size_t palette_count = 0;
   if (bits <= 8) palette_count = colours_used != 0 ? std::min<std::size_t>(colours_used, 256) : (std::size_t{1} << bits);
-  const ByteView palette = data.Sub(header_size, 4 * palette_count);
+  const formats::ByteView palette = data.Sub(header_size, 4 * palette_count);
   const std::size_t colour_at = std::size_t{header_size} + 4 * palette_count;
   const std::size_t colour_stride = ((std::size_t(width) * bits + 31) / 32) * 4;
-  const ByteView colour = data.Sub(colour_at, colour_stride * std::size_t(height));
+  const formats::ByteView colour = data.Sub(colour_at, colour_stride * std::size_t(height));
   const std::size_t mask_stride = ((std::size_t(width) + 31) / 32) * 4;
   const std::size_t mask_at = colour_at + colour.size();
   // A 32-bit image may leave out its mask; then its alpha alone counts.
@@ -157,12 +157,12 @@ int Side(int stated) { return stated == 0 ? 256 : stated; }
 
 }  // namespace
 
-bool LooksLikeIcoFile(ByteView file) {
+bool LooksLikeIcoFile(formats::ByteView file) {
   return file.Fits(0, 6) && file.U16(0) == 0 && file.U16(2) == 1 && file.U16(4) > 0;
 }
 
-std::vector<IconEntry> ReadIcoDirectory(ByteView file) {
-  if (!LooksLikeIcoFile(file)) throw MalformedData();
+std::vector<IconEntry> ReadIcoDirectory(formats::ByteView file) {
+  if (!LooksLikeIcoFile(file)) throw formats::MalformedData();
   const std::size_t count = file.U16(4);
   std::vector<IconEntry> entries;
   for (std::size_t i = 0; i < count; ++i) {
@@ -175,13 +175,13 @@ std::vector<IconEntry> ReadIcoDirectory(ByteView file) {
   return entries;
 }
 
-std::optional<platform::IconImage> DecodeIconImage(ByteView image) {
+std::optional<platform::IconImage> DecodeIconImage(formats::ByteView image) {
   try {
     if (image.Fits(0, sizeof kPngSignature) && std::memcmp(image.data(), kPngSignature, sizeof kPngSignature) == 0) {
       return DecodePng(image);
     }
     return DecodeDib(image);
-  } catch (const MalformedData&) {
+  } catch (const formats::MalformedData&) {
     return std::nullopt;
   }
 }

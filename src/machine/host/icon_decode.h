@@ -14,15 +14,15 @@ struct IconEntry {
   int width = 0;   // as the directory states it; 0 there means 256
   int height = 0;
   int bits = 0;    // colour depth the directory states
-  ByteView image;  // the entry's bytes
+  formats::ByteView image;  // the entry's bytes
 };
 
 // The icon directory of an .ico file; throws MalformedData.
-std::vector<IconEntry> ReadIcoDirectory(ByteView file);
-bool LooksLikeIcoFile(ByteView file);
+std::vector<IconEntry> ReadIcoDirectory(formats::ByteView file);
+bool LooksLikeIcoFile(formats::ByteView file);
 
 // Decodes one entry; nothing when it is damaged or of a kind not supported.
-std::optional<platform::IconImage> DecodeIconImage(ByteView image);
+std::optional<platform::IconImage> DecodeIconImage(formats::ByteView image);
 // The entry closest to 32x32 pixels (the deepest colours among equals) that
 // decodes, at its own size.
 std::optional<platform::IconImage> DecodeBestIcon(const std::vector<IconEntry>& entries);

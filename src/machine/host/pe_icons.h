@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "formats/pe_resources.h"
 #include "platform/platform.h"
 
 namespace veltrix::machine {
@@ -13,5 +14,9 @@ namespace veltrix::machine {
 // 32x32 pixels, at its own size; nothing when there is no such icon or the
 // file is damaged.
 std::optional<platform::IconImage> ExtractIconFromFile(const std::filesystem::path& file, int index);
+
+// Reads a file open for reading (kept open by the caller) where the image
+// reader asks; throws MalformedData where the file ends early.
+formats::ImageBytes::ReadAt FileReader(int fd);
 
 }  // namespace veltrix::machine

@@ -1,9 +1,9 @@
 #include "pages/designer/designer_xp_page.h"
 
+#include "formats/pe_header.h"
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/dropped_path.h"
 #include "pages/shared/icon_preview.h"
-#include "formats/pe_header.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_text.h"
 #include "routines/routines.h"
@@ -44,7 +44,7 @@ std::string DesignerXpPage::ManifestBytes() const { return routines::JoinLinesCr
 std::string DesignerXpPage::ManifestFor(const std::string& path) {
   std::string manifest = ManifestBytes();
   platform::Files* files = Host().Platform().files;
-  if (!files || platform::ImageMachine(*files, path) != platform::PeMachine::Amd64) return manifest;
+  if (!files || formats::ImageMachine(*files, path) != formats::PeMachine::Amd64) return manifest;
   for (std::size_t at = 0; (at = manifest.find(kX86Architecture, at)) != std::string::npos;
        at += kAmd64Architecture.size()) {
     manifest.replace(at, kX86Architecture.size(), kAmd64Architecture);

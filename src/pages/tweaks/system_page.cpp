@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/bitmap.h"
+#include "formats/ini_file.h"
 #include "pages/shared/browse_edit.h"
 #include "pages/shared/control_writes.h"
 #include "pages/shared/file_messages.h"
@@ -15,8 +17,6 @@
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
-#include "formats/bitmap.h"
-#include "formats/ini_file.h"
 #include "routines/routines.h"
 #include "ui/dialogs.h"
 
@@ -84,13 +84,13 @@ void SystemPage::LoadLogo() {
   if (!routines::FileExists(files, path)) return;  // the preview keeps what it shows
   const std::optional<std::string> bytes = files.ReadFile(path);
   if (!bytes) throw platform::PlatformError("Cannot open file \"" + path + "\".");
-  Image6.SetPicture(routines::DecodeBmp(*bytes));
+  Image6.SetPicture(formats::DecodeBmp(*bytes));
 }
 
 void SystemPage::LoadOemInfo() {
   platform::Files* files = Host().Platform().files;
   const std::optional<std::string> text = files ? files->ReadFile(SystemFile(kOemInfoFile)) : std::nullopt;
-  const routines::IniFile ini = routines::IniFile::ParseFile(text ? *text : std::string());
+  const formats::IniFile ini = formats::IniFile::ParseFile(text ? *text : std::string());
   ledit9.SetText(ini.Get(kGeneral, kManufacturer).value_or(""));
   ledit10.SetText(ini.Get(kGeneral, kModel).value_or(""));
   std::string memo;
@@ -115,7 +115,7 @@ void SystemPage::ApplyLogo() {
   platform::Files& files = *Host().Platform().files;
   const std::string path = SystemFile(kOemLogoFile);
   if (Image6.Picture().width != 0) {
-    routines::WriteWholeFile(files, path, routines::EncodeBmp(Image6.Picture()));
+    routines::WriteWholeFile(files, path, formats::EncodeBmp(Image6.Picture()));
   } else {
     files.DeleteFile(path);  // absent or undeletable: nothing to say
   }
@@ -129,7 +129,7 @@ void SystemPage::ApplyOemInfo() {
   // The file is replaced whole: one that exists but cannot be read would
   // lose its other sections.
   if (!old && files.Attributes(path)) throw platform::PlatformError("Cannot open file \"" + path + "\".");
-  routines::IniFile ini = routines::IniFile::ParseFile(old ? *old : std::string());
+  formats::IniFile ini = formats::IniFile::ParseFile(old ? *old : std::string());
   ini.EraseSection(kGeneral);
   ini.EraseSection(kSupport);
   ini.Set(kGeneral, kManufacturer, ledit9.Text());
@@ -158,7 +158,7 @@ void SystemPage::Button27Click() {
   if (!bytes) throw platform::PlatformError("Cannot open file \"" + *path + "\".");
   // Always a fresh logo of the page's size, so nothing of an earlier logo
   // of another size shows around it or survives in the saved file.
-  Image6.SetPicture(routines::StretchBitmap(routines::DecodeBmp(*bytes), kOemLogoWidth, kOemLogoHeight));
+  Image6.SetPicture(formats::StretchBitmap(formats::DecodeBmp(*bytes), kOemLogoWidth, kOemLogoHeight));
 }
 
 void SystemPage::Label11Click() {

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "app/form_model.h"
-#include "pages/diskclean/general_page.h"
 #include "machine/machine_platform.h"
+#include "pages/diskclean/general_page.h"
 #include "platform/registry/registry_session.h"
 #include "support/temp_folder.h"
 #include "ui/queued_dialogs.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/form_model.h"
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_platform.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_session.h"
 #include "ui/queued_dialogs.h"
 

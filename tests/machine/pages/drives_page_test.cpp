@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/form_model.h"
-#include "machine/platform/temp_machine.h"
 #include "machine/machine_platform.h"
+#include "machine/platform/temp_machine.h"
 #include "platform/registry/registry_session.h"
 #include "platform/registry/registry_text.h"
 #include "support/fake_system.h"

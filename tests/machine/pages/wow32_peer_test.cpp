@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "app/form_model.h"
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "ui/control.h"

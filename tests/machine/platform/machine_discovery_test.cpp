@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "machine/machine_discovery.h"
 #include "machine/host/steam_files.h"
+#include "machine/machine_discovery.h"
 #include "machine/wine/wine_server.h"
 #include "support/fake_wine_server.h"
 #include "support/temp_folder.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "machine/platform/temp_machine.h"
 #include "machine/host/safe_walk.h"
+#include "machine/platform/temp_machine.h"
 
 namespace veltrix::machine {
 namespace {

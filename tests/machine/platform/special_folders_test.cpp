@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/platform/temp_machine.h"
 #include "machine/fresh_machine.h"
+#include "machine/platform/temp_machine.h"
 #include "platform/registry/memory_backend.h"
 #include "platform/registry/registry_text.h"
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <random>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/hive/hive_file.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_session.h"
 
 namespace veltrix::testing {

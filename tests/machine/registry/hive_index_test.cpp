@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/hive/hive_file.h"
+#include "machine/registry/machine_test_support.h"
 
 namespace veltrix::testing {
 namespace {

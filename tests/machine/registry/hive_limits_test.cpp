@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/hive/hive_file.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_types.h"
 
 namespace veltrix::testing {

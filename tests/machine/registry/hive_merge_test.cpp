@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <random>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/hive/hive_file.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_backend.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"

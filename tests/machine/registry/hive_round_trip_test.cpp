@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/hive/hive_file.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_session.h"
 
 namespace veltrix::testing {

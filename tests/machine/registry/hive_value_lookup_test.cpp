@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/hive/hive_file.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_text.h"
 
 namespace veltrix::testing {

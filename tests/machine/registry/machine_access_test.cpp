@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 

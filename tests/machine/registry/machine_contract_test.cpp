@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_dir.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "support/registry_contract.h"
 
 namespace veltrix::testing {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/fresh_machine.h"
 #include "machine/machine_dir.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 #include "support/scoped_env.h"

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "machine/wine/wine_server.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"

@@ -3,9 +3,9 @@
 // and a 32-bit prefix or a machine without Wow6432Node has one view.
 #include <gtest/gtest.h>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_dir.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "machine/wine/wine_import.h"
 #include "machine/wine/wine_server.h"
 #include "platform/registry/registry_helpers.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "machine/registry/machine_test_support.h"
 #include "machine/machine_registry.h"
+#include "machine/registry/machine_test_support.h"
 #include "machine/wine/wine_server.h"
 #include "platform/registry/registry_helpers.h"
 #include "platform/registry/registry_session.h"

@@ -2,8 +2,8 @@
 // are never followed out of it.
 #include <gtest/gtest.h>
 
-#include "machine/machine_files.h"
 #include "machine/host/win_paths.h"
+#include "machine/machine_files.h"
 #include "routines/routines.h"
 #include "support/temp_folder.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/host/icon_decode.h"
 #include "formats/pe_resources.h"
+#include "machine/host/icon_decode.h"
 #include "support/temp_folder.h"
 
 namespace veltrix::machine {
@@ -238,11 +238,11 @@ TEST(ExtractIconFromFile, ReadsTheIconsOfAWinePrefixsExecutables) {
 
   // The 256-pixel entries are PNG images.
   const std::string notepad = ReadWholeFile(windows / "system32/notepad.exe");
-  const ByteView image(reinterpret_cast<const std::uint8_t*>(notepad.data()), notepad.size());
-  const auto groups = ReadResources(image, ResourceType::GroupIcon);
+  const formats::ByteView image(reinterpret_cast<const std::uint8_t*>(notepad.data()), notepad.size());
+  const auto groups = formats::ReadResources(image, formats::ResourceType::GroupIcon);
   ASSERT_EQ(groups.size(), 1u);
   const std::uint16_t png_id = groups[0].data.U16(6 + 12);  // the first entry, 256x256
-  for (const auto& icon : ReadResources(image, ResourceType::Icon)) {
+  for (const auto& icon : formats::ReadResources(image, formats::ResourceType::Icon)) {
     if (icon.id != png_id) continue;
     const auto big = DecodeIconImage(icon.data);
     ASSERT_TRUE(big);
@@ -274,21 +274,21 @@ TEST(ImageBytes, AFileReadInBlocksGivesTheBytesOfTheWholeAndRefusesWhatItLacks) 
   const auto path = temp.Write("image.bin", content);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  ImageBytes bytes(fd, content.size());
+  formats::ImageBytes bytes(machine::FileReader(fd), content.size());
   const struct {
     std::size_t offset, length;
   } reads[] = {{0, 64}, {100, 16384}, {16380, 10}, {0, 50000}, {49990, 10}, {50000, 0}, {32768, 1}};
   for (const auto& r : reads) {
-    const ByteView view = bytes.Read(r.offset, r.length);
+    const formats::ByteView view = bytes.Read(r.offset, r.length);
     ASSERT_EQ(view.size(), r.length);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(view.data()), view.size()), content.substr(r.offset, r.length))
         << r.offset << "+" << r.length;
   }
-  EXPECT_THROW(bytes.Read(49990, 11), MalformedData);
-  EXPECT_THROW(bytes.Read(50001, 0), MalformedData);
+  EXPECT_THROW(bytes.Read(49990, 11), formats::MalformedData);
+  EXPECT_THROW(bytes.Read(50001, 0), formats::MalformedData);
   // A file that shrank since it was opened is damaged, not read as zeros.
   ASSERT_EQ(::truncate(path.c_str(), 20000), 0);
-  EXPECT_THROW(bytes.Read(25000, 4), MalformedData);
+  EXPECT_THROW(bytes.Read(25000, 4), formats::MalformedData);
   EXPECT_EQ(bytes.Read(49990, 4).U8(0), static_cast<std::uint8_t>(content[49990])) << "read before it shrank";
   ::close(fd);
 }
