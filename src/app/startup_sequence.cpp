@@ -1,9 +1,8 @@
 #include "app/startup_sequence.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "app/form_model.h"
+#include "base/integer_parse.h"
+#include "base/text_helpers.h"
 #include "pages/product_info.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -13,6 +12,7 @@
 namespace veltrix::app {
 namespace {
 
+using base::SameAsciiText;
 using registry::Root;
 
 constexpr std::string_view kSkinFile = "SkinFile";
@@ -25,28 +25,13 @@ constexpr std::string_view kAboutWindowsLink = "Label19";  // on the System page
 constexpr std::array<std::string_view, 4> kWindowOnlyProperties = {"ButtonBar.SectionIndex", "pc1.ActivePage",
                                                                    "ComboBox1.ItemIndex", "Alwaysontop1.Checked"};
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // Form names are not case-sensitive ("ledit6" is LEdit6).
 ui::Control* FindControl(ui::ControlRegistry& controls, std::string_view name) {
   if (auto* c = controls.Find(name)) return c;
   for (ui::Control* c : controls.All()) {
-    if (SameText(c->Name(), name)) return c;
+    if (SameAsciiText(c->Name(), name)) return c;
   }
   return nullptr;
-}
-
-std::optional<int> ParseInt(std::string_view text) {
-  int n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
 }
 
 // FormCreate's fixed-drive lists (the Drives page's letters, Disk Cleanup's
@@ -127,14 +112,14 @@ void ModelProperties::WriteProperty(std::string_view property, const std::string
     // The sheet's own page (Disk Cleanup: the sub-page it had open) comes into view and loads.
     const auto& sheets = c->Items();
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      if (SameText(sheets[i].caption, text)) c->SetItemIndex(static_cast<int>(i));
+      if (SameAsciiText(sheets[i].caption, text)) c->SetItemIndex(static_cast<int>(i));
     }
   } else if (field == "Checked") {
-    if (SameText(text, "True")) c->SetChecked(true);
-    else if (SameText(text, "False")) c->SetChecked(false);
+    if (SameAsciiText(text, "True")) c->SetChecked(true);
+    else if (SameAsciiText(text, "False")) c->SetChecked(false);
   } else if (field == "Text") {
     c->SetText(text);
-  } else if (const auto n = ParseInt(text)) {
+  } else if (const auto n = base::TryStrToInt(text)) {
     c->SetItemIndex(*n);
   }
 }

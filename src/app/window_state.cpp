@@ -1,23 +1,10 @@
 #include "app/window_state.h"
 
-#include <charconv>
-
+#include "base/integer_parse.h"
 #include "formats/ini_file.h"
 
 namespace veltrix::app {
 using formats::IniFile;
-
-namespace {
-
-std::optional<int> ParseInt(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  int n = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
-}
-
-}  // namespace
 
 std::string StoredPropertyKey(std::string_view property) {
   std::string key(property);
@@ -35,7 +22,7 @@ std::optional<WindowRect> ParseRect(std::string_view text) {
   for (int i = 0; i < 4; ++i) {
     const std::size_t comma = i < 3 ? text.find(',') : text.size();
     if (comma == std::string_view::npos) return std::nullopt;
-    const auto n = ParseInt(text.substr(0, comma));
+    const auto n = base::TryStrToInt(text.substr(0, comma));
     if (!n) return std::nullopt;
     v[i] = *n;
     text.remove_prefix(i < 3 ? comma + 1 : comma);

@@ -1,29 +1,18 @@
 #include "formats/ini_file.h"
 
-#include <cctype>
 #include <vector>
 
 #include "base/ansi_codepage.h"
-#include "platform/registry/registry_text.h"
+#include "base/text_helpers.h"
+#include "base/utf_codec.h"
 
 namespace veltrix::formats {
 namespace {
 
+using base::SameAsciiText;
+using base::Trim;
+
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -59,13 +48,13 @@ IniFile IniFile::Parse(std::string_view text) {
 
 IniFile IniFile::ParseFile(std::string_view bytes) {
   if (bytes.substr(0, 3) == kUtf8Mark) return Parse(bytes);
-  return Parse(registry::Utf16ToUtf8(platform::AnsiToUtf16(bytes)));
+  return Parse(base::Utf16ToUtf8(platform::AnsiToUtf16(bytes)));
 }
 
 std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_view key) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& l = lines_[i];
-    if (!l.header && !l.key.empty() && SameName(l.section, section) && SameName(l.key, key)) return i;
+    if (!l.header && !l.key.empty() && SameAsciiText(l.section, section) && SameAsciiText(l.key, key)) return i;
   }
   return std::nullopt;
 }
@@ -81,7 +70,7 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
 
 void IniFile::EraseSection(std::string_view section) {
   if (section.empty()) return;  // the lines before the first header are no section
-  std::erase_if(lines_, [&](const Line& l) { return SameName(l.section, section); });
+  std::erase_if(lines_, [&](const Line& l) { return SameAsciiText(l.section, section); });
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -95,7 +84,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   // After the last non-blank line of the section, so blank separators stay between sections.
   std::optional<std::size_t> insert_at;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (SameName(lines_[i].section, section) && (lines_[i].header || !Trim(lines_[i].text).empty())) insert_at = i + 1;
+    if (SameAsciiText(lines_[i].section, section) && (lines_[i].header || !Trim(lines_[i].text).empty())) insert_at = i + 1;
   }
   if (!insert_at) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(Line{"", lines_.back().section, "", "", false});
@@ -116,7 +105,7 @@ std::string IniFile::Serialize() const {
 }
 
 std::string IniFile::SerializeFile() const {
-  return utf8_mark_ ? Serialize() : platform::Utf16ToAnsi(registry::Utf8ToUtf16(Serialize()));
+  return utf8_mark_ ? Serialize() : platform::Utf16ToAnsi(base::Utf8ToUtf16(Serialize()));
 }
 
 }  // namespace veltrix::formats

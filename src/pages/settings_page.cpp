@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
+#include "base/text_helpers.h"
 #include "pages/shared/control_writes.h"
+#include "pages/utilities/run_locations.h"
 #include "platform/platform.h"
 #include "platform/registry/key_paths.h"
 #include "platform/registry/registry_helpers.h"
@@ -22,7 +23,6 @@ using pages::IntentOf;
 namespace {
 
 // The Run value that starts the program with Windows.
-constexpr std::string_view kRunKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr std::string_view kRunValue = "Veltrix";
 constexpr std::array<std::string_view, 2> kFixedSkins = {"<None>", "Veltrix (Default)"};
 constexpr std::string_view kSkinsFolder = "\\Skins";
@@ -30,11 +30,12 @@ constexpr std::string_view kSkinFilter = "Skin files (*.skn)|*.skn";
 constexpr std::string_view kOpenFileTitle = "Open file";
 constexpr std::string_view kSessionStartHint = "Veltrix starts when you log in to this desktop";
 
+// The key of the programs started at log-on, where the program lists itself.
+std::string RunKey() { return RunKeyPath(RunKeyNames[0]); }
+
 bool IsSkinFileName(const std::string& name) {
-  if (name.size() <= SkinExtension.size()) return false;
-  const std::string tail = name.substr(name.size() - SkinExtension.size());
-  return std::equal(tail.begin(), tail.end(), SkinExtension.begin(), SkinExtension.end(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  return name.size() > SkinExtension.size() &&
+         base::SameAsciiText(std::string_view(name).substr(name.size() - SkinExtension.size()), SkinExtension);
 }
 
 // The folder part of a path, without the last backslash; "" when it has none.
@@ -88,7 +89,7 @@ void SettingsPage::Load() {
   if (platform::SessionStart* session = Host().Platform().session_start) {
     bsCheckBox1.SetChecked(session->Enabled());
   } else {
-    bsCheckBox1.SetChecked(registry::ReadRegString(reg, kRunKey, kRunValue) == ProgramFile());
+    bsCheckBox1.SetChecked(registry::ReadRegString(reg, RunKey(), kRunValue) == ProgramFile());
   }
   LoadPreferences();
 }
@@ -122,8 +123,8 @@ void SettingsPage::Apply() {
   } else if (bsCheckBox1.Checked()) {
     const std::array<std::string_view, 1> names = {kRunValue};
     const std::array<std::string, 1> values = {ProgramFile()};
-    registry::WriteRegStrings(reg, kRunKey, true, names, values, std::array{IntentOf({&bsCheckBox1})});
-  } else if (reg.OpenKey(kRunKey, true)) {
+    registry::WriteRegStrings(reg, RunKey(), true, names, values, std::array{IntentOf({&bsCheckBox1})});
+  } else if (reg.OpenKey(RunKey(), true)) {
     registry::IntentScope intent(reg, IntentOf({&bsCheckBox1}));
     registry::UsingOpenKey(reg, [&] { reg.DeleteValue(kRunValue); });
   }

@@ -1,12 +1,12 @@
 #pragma once
-// Text-to-number conversion with the platform's rules: leading blanks, an
-// optional sign, then decimal digits, or hexadecimal after "$", "x" or "0x".
-// Anything else, trailing text included, is not an integer.
+// Text-to-number conversion with the platform's rules (base/integer_parse.h)
+// and the error it raises.
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "base/integer_parse.h"
 
 namespace veltrix::routines {
 
@@ -16,7 +16,7 @@ class EConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::optional<std::int32_t> TryStrToInt(std::string_view text);
+using base::TryStrToInt;
 // Throws EConvertError "'<text>' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
 

@@ -1,20 +1,11 @@
 #include <cstddef>
 
+#include "base/text_helpers.h"
 #include "routines/routines.h"
 
 namespace veltrix::routines {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // Replaces every occurrence of an ASCII pattern, ignoring letter case.
 std::string ReplaceIgnoringCase(std::string_view text, std::string_view pattern, std::string_view replacement) {
@@ -22,7 +13,7 @@ std::string ReplaceIgnoringCase(std::string_view text, std::string_view pattern,
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    if (SameAsciiText(text.substr(i, pattern.size()), pattern)) {
+    if (base::SameAsciiText(text.substr(i, pattern.size()), pattern)) {
       out += replacement;
       i += pattern.size();
     } else {
@@ -59,7 +50,7 @@ bool HasExtension(std::string_view path, std::string_view extension) {
   const std::size_t last = path.find_last_of(".\\/:");
   if (last == std::string_view::npos || path[last] != '.') return false;
   const std::string_view own = path.substr(last + 1);
-  return SameAsciiText(own, extension);
+  return base::SameAsciiText(own, extension);
 }
 
 std::string ReplaceTrademarkSigns(std::string_view text) {

@@ -3,20 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/utf_codec.h"
+
 namespace veltrix::app {
 
 namespace {
-// Length of the valid UTF-8 sequence at text[i], or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  auto b = static_cast<std::uint8_t>(text[i]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
-
 void AppendU(std::string& out, unsigned code) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "\\u%04x", code);
@@ -25,31 +16,24 @@ void AppendU(std::string& out, unsigned code) {
 }  // namespace
 
 std::string JsonString(std::string_view text) {
+  // Strict readers refuse surrogates, overlong forms and stray bytes: they
+  // leave as U+FFFD, while the text inside keeps them.
+  const std::string clean = base::ToStrictUtf8(text);
   std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    char c = text[i];
+  for (const char c : clean) {
     switch (c) {
-      case '"': out += "\\\""; ++i; continue;
-      case '\\': out += "\\\\"; ++i; continue;
-      case '\n': out += "\\n"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
       default: break;
     }
-    auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x20) {
-      AppendU(out, b);
-      ++i;
-      continue;
+    if (static_cast<std::uint8_t>(c) < 0x20) {
+      AppendU(out, static_cast<std::uint8_t>(c));
+    } else {
+      out.push_back(c);
     }
-    std::size_t n = Utf8Length(text, i);
-    if (n == 0) {
-      AppendU(out, 0xFFFD);  // a byte that is not UTF-8
-      ++i;
-      continue;
-    }
-    out.append(text.substr(i, n));
-    i += n;
   }
   return out + "\"";
 }

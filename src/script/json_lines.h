@@ -5,8 +5,9 @@
 
 namespace veltrix::app {
 
-// A JSON string literal with quotes; control characters and non-UTF-8 bytes
-// are escaped so every line stays valid JSON.
+// A JSON string literal with quotes: control characters are escaped, and
+// each surrogate or byte that is not UTF-8 becomes U+FFFD, so every line is
+// valid UTF-8 and valid JSON.
 std::string JsonString(std::string_view text);
 
 // Appends "key":value pairs to an object under construction.

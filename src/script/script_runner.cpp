@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/text_helpers.h"
 #include "pages/page_table.h"
 #include "script/control_dump.h"
 #include "script/json_lines.h"
@@ -22,11 +23,7 @@ constexpr std::array<std::pair<std::string_view, PageCommand>, 4> kCommands = {{
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using base::Trim;
 
 // The text after the first `n` words.
 std::string_view RestAfter(std::string_view text, std::size_t n) {

@@ -1,6 +1,6 @@
 #include "win32/win32_text.h"
 
-#include "platform/registry/registry_text.h"
+#include "base/utf_codec.h"
 #include "win32/win32_api.h"
 
 namespace veltrix::platform::win32 {
@@ -8,12 +8,12 @@ namespace veltrix::platform::win32 {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 units");
 
 std::wstring Wide(std::string_view utf8) {
-  std::u16string units = registry::Utf8ToUtf16(utf8);
+  std::u16string units = base::Utf8ToUtf16(utf8);
   return std::wstring(units.begin(), units.end());
 }
 
 std::string Narrow(std::wstring_view utf16) {
-  return registry::Utf16ToUtf8(std::u16string(utf16.begin(), utf16.end()));
+  return base::Utf16ToUtf8(std::u16string(utf16.begin(), utf16.end()));
 }
 
 std::wstring DoubleNulList(std::string_view utf8) {

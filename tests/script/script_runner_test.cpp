@@ -163,7 +163,23 @@ TEST(ParseScript, SplitsStatementsAndKeepsTextToTheEndOfTheLine) {
 }
 
 TEST(JsonLines, EscapesControlAndInvalidBytes) {
-  EXPECT_EQ(app::JsonString("a\"b\\c\nd\x01\xff\xc3\xa9"), "\"a\\\"b\\\\c\\nd\\u0001\\ufffd\xc3\xa9\"");
+  EXPECT_EQ(app::JsonString("a\"b\\c\nd\x01\xff\xc3\xa9"), "\"a\\\"b\\\\c\\nd\\u0001\xef\xbf\xbd\xc3\xa9\"");
+}
+
+// Registry text may hold what strict JSON readers refuse; each such piece
+// leaves as U+FFFD and the rest as it is.
+TEST(JsonLines, TextThatIsNotStrictUtf8LeavesAsValidUtf8) {
+  const std::string r = "\xef\xbf\xbd";
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\xed\xa0\x80z", "a" + r + "z"},                             // lone high surrogate
+      {"\xed\xb3\xbf", r},                                          // lone low surrogate
+      {"\xed\xa0\xbd\xed\xb8\x80", r + r},                          // a pair as two 3-byte forms
+      {"\xc0\xaf..\xe0\x80\xaf", r + r + ".." + r + r + r},            // overlong "/" twice
+      {"end\xe2\x82", "end" + r + r},                                // cut short
+      {"caf\xe9 cr\xe8me", "caf" + r + " cr" + r + "me"},              // Latin-1 hive bytes
+      {"\xf0\x9f\x98\x80\xe2\x82\xac", "\xf0\x9f\x98\x80\xe2\x82\xac"},  // valid text passes
+  };
+  for (const auto& [text, body] : cases) EXPECT_EQ(app::JsonString(text), "\"" + body + "\"") << text;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "machine/hive/hive_escape.h"
 
-#include "platform/registry/registry_text.h"
+#include "base/utf_codec.h"
 
 namespace veltrix::machine {
 
@@ -72,21 +72,11 @@ std::size_t ParseWineEscaped(std::string_view s, std::size_t pos, char end_char,
         ++pos;
         continue;
       }
-      // Raw UTF-8; a byte that starts no valid sequence stands for itself.
-      std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-      char32_t cp = len == 1 ? c : (c & (0xFF >> (len + 1)));
-      bool ok = len > 1 && pos + len <= n;
-      for (std::size_t k = 1; ok && k < len; ++k) {
-        const unsigned char cc = static_cast<unsigned char>(s[pos + k]);
-        ok = (cc & 0xC0) == 0x80;
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-      if (!ok) {
-        cp = c;
-        len = 1;
-      }
-      registry::AppendUtf16(out, cp);
-      pos += len;
+      // Raw UTF-8; a byte that starts no valid sequence stands for itself,
+      // so a value written in Latin-1 reads as the letters it meant.
+      const base::Utf8Char u = base::DecodeUtf8At(s, pos);
+      base::AppendUtf16(out, u.code_point);
+      pos += u.length;
       continue;
     }
     ++pos;

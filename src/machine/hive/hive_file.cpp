@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/text_helpers.h"
 #include "machine/hive/hive_escape.h"
 #include "platform/registry/registry_text.h"
 
@@ -291,12 +292,6 @@ bool ParseUnsigned(std::string_view s, std::uint64_t& value, int base) {
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
   }
   return true;
-}
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
 }
 
 // Finds a value by name. Letters beyond ASCII never fold to ASCII ones: an
@@ -775,7 +770,7 @@ class HiveFile::Indexer {
       if (!current_) file_.ParseError(line_no, "value outside any key");
       continuation = line.back() == '\\';
     } else if (c == '#') {
-      if (current_ && TrimSpaces(line.substr(i)) == "#link") current_->link = true;
+      if (current_ && base::Trim(line.substr(i)) == "#link") current_->link = true;
     } else if (c == ';') {
       if (!current_ && line.substr(i).starts_with(kRelativeTo)) {
         std::u16string units;
@@ -899,7 +894,7 @@ void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
     ++line_no;
     const std::size_t value_line = line_no;
-    std::string_view line = TrimSpaces(text.substr(pos, end - pos));
+    std::string_view line = base::Trim(text.substr(pos, end - pos));
     std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
     // A line starting with a NUL byte (a file padded with zeros) is blank,
     // as it is to the index.
@@ -910,7 +905,7 @@ void HiveFile::DecodeSpan(HiveKey& key, const HiveSpan& span) {
     if (line.front() == '[') {
       const std::size_t after = KeyPathEnd(line.substr(1));
       std::uint64_t seconds;
-      if (after != std::string_view::npos && ParseUnsigned(TrimSpaces(line.substr(1 + after)), seconds, 10)) {
+      if (after != std::string_view::npos && ParseUnsigned(base::Trim(line.substr(1 + after)), seconds, 10)) {
         key.modified = seconds * kTicksPerSecond + kTicks1601To1970;
       }
     } else if (line.starts_with("#time=")) {

@@ -4,22 +4,16 @@
 #include <cmath>
 #include <map>
 
+#include "base/text_helpers.h"
 #include "machine/host/host_file.h"
 
 namespace veltrix::machine {
 
 namespace {
 
-std::string Trim(std::string s) {
-  const char* blanks = " \t\r\n";
-  s.erase(0, s.find_first_not_of(blanks));
-  s.erase(s.find_last_not_of(blanks) + 1);
-  return s;
-}
-
 std::string FirstLine(const std::filesystem::path& file) {
   const auto text = ReadHostFile(file);
-  return text ? Trim(std::string(FirstLineOf(*text))) : std::string();
+  return text ? std::string(base::Trim(FirstLineOf(*text))) : std::string();
 }
 
 // Linux shows MM/DD/YYYY; Windows keeps the BIOS date as MM/DD/YY.
@@ -36,13 +30,13 @@ std::map<std::string, std::string> FirstProcessor(const std::filesystem::path& c
     const std::size_t end = std::min(text.find('\n', at), text.size());
     const std::string line = text.substr(at, end - at);
     at = end + 1;
-    if (Trim(line).empty()) {
+    if (base::Trim(line).empty()) {
       if (!fields.empty()) break;
       continue;
     }
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
-    fields.emplace(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    fields.emplace(base::Trim(std::string_view(line).substr(0, colon)), base::Trim(std::string_view(line).substr(colon + 1)));
   }
   return fields;
 }

@@ -1,29 +1,14 @@
 #include "pages/diskclean/file_mask.h"
 
+#include "base/utf_codec.h"
+
 namespace veltrix::pages::diskclean {
 
 namespace {
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-// The length of the UTF-8 character that starts with `lead`, so that "?"
-// takes a whole character rather than one byte of it.
-std::size_t CharLength(unsigned char lead) {
-  if (lead < 0xC0) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
 }  // namespace
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 FileMask::FileMask(std::string_view mask) : mask_(LowerAscii(mask)) {
   dotless_too_ = mask_.size() >= 2 && mask_.ends_with(".*");
@@ -63,7 +48,7 @@ bool FileMask::Glob(std::string_view mask, std::string_view name) {
       resume = n;
     } else if (m < mask.size() && mask[m] == '?') {
       ++m;
-      n += CharLength(static_cast<unsigned char>(name[n]));
+      n += base::DecodeUtf8At(name, n).length;  // "?" takes a whole character
     } else if (m < mask.size() && mask[m] == name[n]) {
       ++m;
       ++n;

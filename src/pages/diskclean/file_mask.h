@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_helpers.h"
+
 namespace veltrix::pages::diskclean {
 
 // A mask prepared once for matching many names.
@@ -27,7 +29,7 @@ class FileMask {
   bool dotless_too_ = false;  // ends in ".*"
 };
 
-std::string LowerAscii(std::string_view text);
+using base::LowerAscii;
 
 // A ";"-separated list split as the search takes it: blanks around each part
 // removed, empty parts skipped, a part equal to an earlier one when case is

@@ -17,7 +17,6 @@ namespace veltrix::pages {
 namespace {
 using registry::Root;
 
-constexpr std::string_view kCurrentVersionKey = registry::KeyPaths[11];  // HKLM, created when absent
 constexpr std::array<std::string_view, 1> kWallpaperDir = {"WallpaperDir"};
 constexpr std::string_view kDesktopKey = registry::KeyPaths[2];  // HKCU
 constexpr std::string_view kPaintVersion = "PaintDesktopVersion";
@@ -48,7 +47,7 @@ DesktopPage::DesktopPage(PageHost& host) : Page(host, PageIds::Desktop) {
 void DesktopPage::Load() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  Edit9.SetText(registry::ReadRegString(reg, kCurrentVersionKey, kWallpaperDir[0]));
+  Edit9.SetText(registry::ReadRegString(reg, registry::CurrentVersionKey, kWallpaperDir[0]));
   reg.SetRootKey(Root::CurrentUser);
   ledit15.SetText(registry::ReadRegString(reg, kDesktopKey, kWallpaper));
   CheckBox8.SetChecked(registry::ReadPolicyFlag(reg, kDesktopKey, kPaintVersion));
@@ -57,7 +56,7 @@ void DesktopPage::Load() {
 void DesktopPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  WriteControlTexts(reg, kCurrentVersionKey, true, kWallpaperDir, {&Edit9});
+  WriteControlTexts(reg, registry::CurrentVersionKey, true, kWallpaperDir, {&Edit9});
 
   const std::string path = ledit15.Text();
   platform::Files* files = Host().Platform().files;

@@ -18,7 +18,7 @@ namespace {
 using registry::Root;
 
 // HKLM: the notice Windows shows before the logon.
-std::string WinLogonKey() { return std::string(registry::KeyPaths[3]) + "\\WinLogon"; }
+std::string WinLogonKey() { return std::string(registry::NtCurrentVersionKey) + "\\WinLogon"; }
 constexpr std::array<std::string_view, 2> kNoticeValues = {"LegalNoticeCaption", "LegalNoticeText"};
 // HKEY_USERS: the default profile's desktop, shown before anyone logs on. Never created here.
 constexpr std::string_view kDefaultDesktopKey = registry::KeyPaths[8];

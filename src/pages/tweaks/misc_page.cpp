@@ -48,7 +48,7 @@ constexpr std::int32_t kMenuDelayInitial = 500;
 constexpr std::int32_t kMenuDelayDefault = 400;
 
 std::string PolicyKey(std::string_view subkey) { return std::string(registry::PoliciesKey) + std::string(subkey); }
-std::string WinLogonKey() { return std::string(registry::KeyPaths[3]) + "\\WinLogon"; }
+std::string WinLogonKey() { return std::string(registry::NtCurrentVersionKey) + "\\WinLogon"; }
 }  // namespace
 
 MiscPage::MiscPage(PageHost& host) : Page(host, PageIds::Miscellaneous) {

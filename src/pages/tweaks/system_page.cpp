@@ -26,7 +26,6 @@ namespace {
 using registry::Root;
 
 // HKLM, never created by this page.
-constexpr std::string_view kCurrentVersionKey = registry::KeyPaths[3];
 constexpr std::array<std::string_view, 2> kOwnerValues = {"RegisteredOwner", "RegisteredOrganization"};
 constexpr std::string_view kHardwareKey = registry::KeyPaths[4];
 constexpr std::string_view kProcessorSubkey = "\\CentralProcessor\\0";
@@ -60,7 +59,7 @@ std::string SystemPage::SystemFile(std::string_view name) {
 void SystemPage::Load() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  if (reg.OpenKey(kCurrentVersionKey, false)) {
+  if (reg.OpenKey(registry::NtCurrentVersionKey, false)) {
     Ledit20.SetText(reg.ReadString(kOwnerValues[0]));
     Ledit21.SetText(reg.ReadString(kOwnerValues[1]));
     reg.CloseKey();
@@ -105,7 +104,7 @@ void SystemPage::LoadOemInfo() {
 void SystemPage::Apply() {
   auto& reg = Host().Registry();
   reg.SetRootKey(Root::LocalMachine);
-  WriteControlTexts(reg, kCurrentVersionKey, false, kOwnerValues, {&Ledit20, &Ledit21});
+  WriteControlTexts(reg, registry::NtCurrentVersionKey, false, kOwnerValues, {&Ledit20, &Ledit21});
   ApplyLogo();
   ApplyOemInfo();
 }

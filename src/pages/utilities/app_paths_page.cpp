@@ -19,7 +19,7 @@ using registry::Root;
 constexpr std::string_view kExe = "exe";
 constexpr std::string_view kFileFilter = "EXE files (*.exe)|*.exe|All files|*.*";
 
-std::string AppPathsKey() { return std::string(registry::KeyPaths[11]) + "\\App Paths"; }
+std::string AppPathsKey() { return std::string(registry::CurrentVersionKey) + "\\App Paths"; }
 
 // A name that can stand for one subkey of the App Paths key: another key
 // (a path) or the App Paths key itself (empty) is never written or deleted.

@@ -16,7 +16,7 @@ namespace veltrix::pages {
 namespace {
 using registry::Root;
 
-constexpr std::string_view kCV = registry::KeyPaths[11];  // \Software\Microsoft\Windows\CurrentVersion
+constexpr std::string_view kCV = registry::CurrentVersionKey;
 
 // A key of the table: a base path (empty or CurrentVersion) and the rest.
 struct KeyRef {

@@ -6,7 +6,6 @@
 namespace veltrix::pages {
 
 namespace {
-constexpr std::string_view kCurrentVersion = registry::KeyPaths[11];
 // The two native scopes come first.
 constexpr std::size_t kNativeLocations = 2 * RunKeyNames.size();
 
@@ -20,7 +19,7 @@ static_assert([] {
 }  // namespace
 
 std::string RunKeyPath(std::string_view key_name) {
-  return std::string(kCurrentVersion) + "\\" + std::string(key_name);
+  return std::string(registry::CurrentVersionKey) + "\\" + std::string(key_name);
 }
 
 std::string StartupLocation::KeyPath() const { return RunKeyPath(key_name); }

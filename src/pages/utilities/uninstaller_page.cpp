@@ -53,7 +53,7 @@ constexpr std::string_view kQuietDisplayName = "QuietDisplayName";
 constexpr std::string_view kEstimatedSize = "EstimatedSize";
 constexpr std::string_view kAppWiz = "\\appwiz.cpl";
 
-std::string UninstallKey() { return std::string(registry::KeyPaths[11]) + "\\Uninstall"; }
+std::string UninstallKey() { return std::string(registry::CurrentVersionKey) + "\\Uninstall"; }
 std::string EntryKey(const std::string& name) { return UninstallKey() + "\\" + name; }
 
 std::string Replace(std::string_view pattern, std::string_view with) {

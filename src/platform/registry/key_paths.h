@@ -29,5 +29,7 @@ inline constexpr std::array<std::string_view, 18> KeyPaths = {
 
 inline constexpr std::string_view ProductKey = KeyPaths[0];
 inline constexpr std::string_view PoliciesKey = KeyPaths[12];
+inline constexpr std::string_view CurrentVersionKey = KeyPaths[11];
+inline constexpr std::string_view NtCurrentVersionKey = KeyPaths[3];
 
 }  // namespace veltrix::registry

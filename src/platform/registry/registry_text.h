@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf_codec.h"
+
 namespace veltrix::registry {
 
 // UTF-8 text -> UTF-16LE bytes followed by one UTF-16 NUL.
@@ -13,10 +15,11 @@ std::vector<std::uint8_t> EncodeRegString(std::string_view utf8);
 // UTF-16LE bytes -> UTF-8, up to the first NUL (or the end of the data).
 std::string DecodeRegString(const std::vector<std::uint8_t>& data);
 
-std::u16string Utf8ToUtf16(std::string_view utf8);
-// Appends one code point, as a surrogate pair above the basic plane.
-void AppendUtf16(std::u16string& out, char32_t code_point);
-std::string Utf16ToUtf8(std::u16string_view utf16);
+// Lossless for lone surrogates, so a name or string read and written back
+// comes back exactly (see base/utf_codec.h).
+using base::AppendUtf16;
+using base::Utf16ToUtf8;
+using base::Utf8ToUtf16;
 
 // Upper-case of one UTF-16 unit as the registry folds names.
 char16_t FoldNameUnit(char16_t c);

@@ -41,6 +41,8 @@ TEST(HiveValueFormat, WritesAndReadsWhatWineWrites) {
       {"multi-string", {"m", {ValueType::MultiSz, Units(u"a\0b\0\0")}}, "\"m\"=str(7):\"a\\0b\\0\"\n"},
       {"string without its NUL", {"u", {ValueType::Sz, Units(u"ab")}}, "\"u\"=hex(1):61,00,62,00\n"},
       {"empty string data", {"z", {ValueType::Sz, {}}}, "\"z\"=hex(1):\n"},
+      {"lone surrogates in name and data", {"s\xED\xA0\x80", {ValueType::Sz, Units(u"a\xDC00" u"b\xD83D\0")}},
+       "\"s\\xd800\"=\"a\\xdc00b\\xd83d\"\n"},
       {"dword", {"d", {ValueType::Dword, {0x2a, 0, 0, 0x80}}}, "\"d\"=dword:8000002a\n"},
       {"short dword", {"d", {ValueType::Dword, {1, 2}}}, "\"d\"=hex(4):01,02\n"},
       {"qword", {"q", {ValueType::Qword, {1, 0, 0, 0, 0, 0, 0, 0}}}, "\"q\"=hex(b):01,00,00,00,00,00,00,00\n"},
@@ -67,6 +69,12 @@ TEST(HiveValueFormat, ReadsWhatOtherWritersProduce) {
   };
   const Case cases[] = {
       {"\"raw\"=\"caf\xC3\xA9\"", {ValueType::Sz, Units(u"caf\u00e9\0")}},
+      // Bytes that are not UTF-8 stand for themselves: Latin-1 text reads as
+      // its letters, and an overlong form or one past U+10FFFF byte by byte.
+      {"\"latin1\"=\"caf\xE9 cr\xE8me\"", {ValueType::Sz, Units(u"caf\u00e9 cr\u00e8me\0")}},
+      {"\"overlong\"=\"\xC0\xAF\xF4\x90\x80\x80\"", {ValueType::Sz, Units(u"\u00c0\u00af\u00f4\u0090\u0080\u0080\0")}},
+      {"\"cut\"=\"a\xE2\x82\"", {ValueType::Sz, Units(u"a\u00e2\u0082\0")}},
+      {"\"surrogate\"=\"\xED\xA0\x80\"", {ValueType::Sz, Units(u"\xD800\0")}},
       {"\"s\"=str:\"x\"", {ValueType::Sz, Units(u"x\0")}},
       {"\"h\"=hex:01, 02 ,\\\r\n   03", {ValueType::Binary, {1, 2, 3}}},
       {"\"d\"=dword:ff", {ValueType::Dword, {0xff, 0, 0, 0}}},
