@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace veltrix::platform {
+namespace veltrix::base {
 namespace {
 
 // Bytes 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes,
@@ -47,4 +47,4 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   return out;
 }
 
-}  // namespace veltrix::platform
+}  // namespace veltrix::base

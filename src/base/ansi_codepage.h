@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace veltrix::platform {
+namespace veltrix::base {
 
 std::u16string AnsiToUtf16(std::string_view ansi);
 // Characters that Windows-1252 cannot hold become '?', as the system's
 // best-fit-less conversion does.
 std::string Utf16ToAnsi(std::u16string_view text);
 
-}  // namespace veltrix::platform
+}  // namespace veltrix::base

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "open/open_machine.h"
 #include "pages/page_table.h"
 #include "pages/product_info.h"
 #include "script/statement_table.h"
@@ -13,21 +14,20 @@ namespace {
 struct OptionHelp {
   std::string_view names;
   std::string_view meaning;
+  bool chooses_machine = false;  // not offered where the machine is the running system
 };
 
 constexpr OptionHelp kOptions[] = {
-#ifndef _WIN32
     {"--machine DIR",
      "work on the Wine prefix DIR (else $WINEPREFIX, else Veltrix's own machine in "
-     "~/.local/share/veltrix/machine); a missing or empty folder becomes a fresh machine"},
-#endif
+     "~/.local/share/veltrix/machine); a missing or empty folder becomes a fresh machine",
+     true},
     {"--dry-launch", "report the programs, files and URLs the pages would open instead of opening them"},
     {"-e SCRIPT", "run the statements of SCRIPT, separated by ';' (may be given more than once)"},
-#ifndef _WIN32
     {"--list-machines",
      "print every Wine prefix found on this computer, one JSON line each: path, name, kind "
-     "(wine, winetricks, bottles, lutris, proton, veltrix, wineprefix) and wine_running"},
-#endif
+     "(wine, winetricks, bottles, lutris, proton, veltrix, wineprefix) and wine_running",
+     true},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -95,7 +95,9 @@ std::string HelpText() {
       "window, so a change a script applies lasts.\n"
       "\n"
       "Options:\n";
-  for (const auto& o : kOptions) Column(out, o.names, 18, o.meaning);
+  for (const auto& o : kOptions) {
+    if (!o.chooses_machine || open::MachinesCanBeChosen()) Column(out, o.names, 18, o.meaning);
+  }
 
   out += "\nStatements:\n";
   for (const auto& s : app::StatementTable()) Column(out, s.synopsis, 37, s.meaning);

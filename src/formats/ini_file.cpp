@@ -48,7 +48,7 @@ IniFile IniFile::Parse(std::string_view text) {
 
 IniFile IniFile::ParseFile(std::string_view bytes) {
   if (bytes.substr(0, 3) == kUtf8Mark) return Parse(bytes);
-  return Parse(base::Utf16ToUtf8(platform::AnsiToUtf16(bytes)));
+  return Parse(base::Utf16ToUtf8(base::AnsiToUtf16(bytes)));
 }
 
 std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_view key) const {
@@ -105,7 +105,7 @@ std::string IniFile::Serialize() const {
 }
 
 std::string IniFile::SerializeFile() const {
-  return utf8_mark_ ? Serialize() : platform::Utf16ToAnsi(base::Utf8ToUtf16(Serialize()));
+  return utf8_mark_ ? Serialize() : base::Utf16ToAnsi(base::Utf8ToUtf16(Serialize()));
 }
 
 }  // namespace veltrix::formats

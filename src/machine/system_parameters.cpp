@@ -32,7 +32,7 @@ std::optional<platform::LogFontA> LogFontWToA(const std::vector<std::uint8_t>& w
     if (unit == 0) break;
     face.push_back(unit);
   }
-  std::string ansi = platform::Utf16ToAnsi(face);
+  std::string ansi = base::Utf16ToAnsi(face);
   std::copy_n(ansi.begin(), std::min(ansi.size(), kFaceChars - 1), narrow.begin() + kFixedPart);
   return narrow;
 }
@@ -43,7 +43,7 @@ std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& n
   std::copy_n(narrow.begin(), kFixedPart, wide.begin());
   std::string ansi;
   for (std::size_t i = kFixedPart; i < kLogFontASize && narrow[i] != 0; ++i) ansi.push_back(static_cast<char>(narrow[i]));
-  std::u16string face = platform::AnsiToUtf16(ansi);
+  std::u16string face = base::AnsiToUtf16(ansi);
   for (std::size_t i = 0; i < face.size() && i < kFaceChars - 1; ++i) {
     wide[kFixedPart + 2 * i] = static_cast<std::uint8_t>(face[i] & 0xFF);
     wide[kFixedPart + 2 * i + 1] = static_cast<std::uint8_t>(face[i] >> 8);
@@ -53,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> LogFontAToW(const platform::LogFontA& n
 
 bool FitsLogFontFace(std::string_view utf8) {
   const std::u16string wide = registry::Utf8ToUtf16(utf8);
-  return wide.size() < kFaceChars && platform::AnsiToUtf16(platform::Utf16ToAnsi(wide)) == wide;
+  return wide.size() < kFaceChars && base::AnsiToUtf16(base::Utf16ToAnsi(wide)) == wide;
 }
 
 std::vector<std::uint8_t> DefaultIconFontW() {

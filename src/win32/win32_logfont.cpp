@@ -16,7 +16,7 @@ LogFontA ToLogFontA(const LOGFONTW& font) {
   LogFontA record(kLogFontASize, 0);
   std::memcpy(record.data(), &font, kNumbersSize);
   const auto* wide = reinterpret_cast<const char16_t*>(font.lfFaceName);
-  std::string face = Utf16ToAnsi(std::u16string_view(wide, wcsnlen(font.lfFaceName, LF_FACESIZE)));
+  std::string face = base::Utf16ToAnsi(std::u16string_view(wide, wcsnlen(font.lfFaceName, LF_FACESIZE)));
   // At most 31 bytes, so the name stays NUL-terminated.
   std::memcpy(record.data() + kNumbersSize, face.data(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
   return record;
@@ -27,7 +27,7 @@ std::optional<LOGFONTW> ToLogFontW(const LogFontA& record) {
   LOGFONTW font{};
   std::memcpy(&font, record.data(), kNumbersSize);
   const char* face = reinterpret_cast<const char*>(record.data() + kNumbersSize);
-  std::u16string wide = AnsiToUtf16(std::string_view(face, strnlen(face, LF_FACESIZE - 1)));
+  std::u16string wide = base::AnsiToUtf16(std::string_view(face, strnlen(face, LF_FACESIZE - 1)));
   std::memcpy(font.lfFaceName, wide.data(), std::min<std::size_t>(wide.size(), LF_FACESIZE - 1) * sizeof(char16_t));
   return font;
 }

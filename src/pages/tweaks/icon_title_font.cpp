@@ -28,11 +28,11 @@ void IconTitleFontRecord::SetInt(std::size_t at, std::int32_t n) {
 std::string IconTitleFontRecord::FaceName() const {
   std::string ansi;
   for (std::size_t i = kFace; i < kFace + kFaceChars && bytes_[i] != 0; ++i) ansi.push_back(static_cast<char>(bytes_[i]));
-  return registry::Utf16ToUtf8(platform::AnsiToUtf16(ansi));
+  return registry::Utf16ToUtf8(base::AnsiToUtf16(ansi));
 }
 
 void IconTitleFontRecord::SetFaceName(const std::string& utf8) {
-  const std::string ansi = platform::Utf16ToAnsi(registry::Utf8ToUtf16(utf8));
+  const std::string ansi = base::Utf16ToAnsi(registry::Utf8ToUtf16(utf8));
   const std::size_t n = std::min(ansi.size(), kFaceChars - 1);
   std::fill_n(bytes_.begin() + kFace, kFaceChars, std::uint8_t{0});
   std::copy_n(ansi.begin(), n, bytes_.begin() + kFace);
