@@ -1,16 +1,16 @@
 #include "checks/fuzz_checks.h"
-#include "pages/tweaks/system_page.h"
+#include "formats/bitmap.h"
 #include "formats/byte_view.h"
+#include "formats/pe_resources.h"
 #include "machine/host/icon_decode.h"
 #include "machine/host/pe_icons.h"
-#include "formats/pe_resources.h"
-#include "formats/bitmap.h"
+#include "pages/tweaks/system_page.h"
 
 namespace veltrix::fuzz {
 
 namespace {
 
-using machine::ByteView;
+using formats::ByteView;
 
 ByteView View(std::string_view bytes) { return ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()); }
 
@@ -27,12 +27,12 @@ void RequireSane(const std::optional<platform::IconImage>& icon) {
 
 void CheckPeIcons(std::string_view bytes) {
   const ByteView file = View(bytes);
-  if (!machine::IsPeImage(file)) return;
+  if (!formats::IsPeImage(file)) return;
   int first_id = 0;
   try {
-    const auto groups = machine::ReadResources(file, machine::ResourceType::GroupIcon);
+    const auto groups = formats::ReadResources(file, formats::ResourceType::GroupIcon);
     if (!groups.empty() && groups.front().id) first_id = *groups.front().id;
-  } catch (const machine::MalformedData&) {
+  } catch (const formats::MalformedData&) {
   }
   // By position and by resource id, as icon locations name them.
   const auto path = ScratchFile(bytes, "image.exe");
@@ -47,31 +47,31 @@ void CheckIcoFile(std::string_view bytes) {
   if (!machine::LooksLikeIcoFile(file)) return;
   try {
     RequireSane(machine::DecodeBestIcon(machine::ReadIcoDirectory(file)));
-  } catch (const machine::MalformedData&) {
+  } catch (const formats::MalformedData&) {
   }
 }
 
 void CheckBmpFile(std::string_view bytes) {
-  routines::Bitmap bitmap;
+  formats::Bitmap bitmap;
   try {
-    bitmap = routines::DecodeBmp(bytes);
-  } catch (const routines::BitmapError&) {
+    bitmap = formats::DecodeBmp(bytes);
+  } catch (const formats::BitmapError&) {
     return;  // refused with the message the page shows: fine
   }
   const auto pixels = static_cast<std::int64_t>(bitmap.width) * bitmap.height;
-  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > routines::kMaxBitmapSide ||
-      bitmap.height > routines::kMaxBitmapSide || pixels > routines::kMaxBitmapPixels ||
+  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > formats::kMaxBitmapSide ||
+      bitmap.height > formats::kMaxBitmapSide || pixels > formats::kMaxBitmapPixels ||
       bitmap.argb.size() != static_cast<std::size_t>(pixels)) {
     throw CheckFailed("a bitmap of " + std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) + " with " +
                       std::to_string(bitmap.argb.size()) + " pixels");
   }
   // What the System page does with a logo: shrink it and save it as a plain
   // BMP, which must read back as the same colours, opaque.
-  const routines::Bitmap logo = routines::StretchBitmap(bitmap, pages::kOemLogoWidth, pages::kOemLogoHeight);
-  routines::Bitmap again;
+  const formats::Bitmap logo = formats::StretchBitmap(bitmap, pages::kOemLogoWidth, pages::kOemLogoHeight);
+  formats::Bitmap again;
   try {
-    again = routines::DecodeBmp(routines::EncodeBmp(logo));
-  } catch (const routines::BitmapError&) {
+    again = formats::DecodeBmp(formats::EncodeBmp(logo));
+  } catch (const formats::BitmapError&) {
     throw CheckFailed("a saved logo does not read back");
   }
   if (again.width != logo.width || again.height != logo.height) throw CheckFailed("a saved logo changes its size");

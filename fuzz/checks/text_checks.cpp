@@ -1,7 +1,7 @@
 #include "checks/fuzz_checks.h"
+#include "formats/ini_file.h"
 #include "machine/host/shell_link.h"
 #include "platform/platform.h"
-#include "formats/ini_file.h"
 
 namespace veltrix::fuzz {
 
@@ -15,11 +15,11 @@ void CheckShellLink(std::string_view bytes) {
 }
 
 void CheckIniFile(std::string_view bytes) {
-  const std::string text = routines::IniFile::Parse(bytes).Serialize();
-  routines::IniFile again = routines::IniFile::Parse(text);
+  const std::string text = formats::IniFile::Parse(bytes).Serialize();
+  formats::IniFile again = formats::IniFile::Parse(text);
   if (again.Serialize() != text) throw CheckFailed("serializing a serialized INI document changes it");
   again.Set("Fuzz Section", "Key", "value = 1");
-  if (routines::IniFile::Parse(again.Serialize()).Get("fuzz section", "key") != "value = 1") {
+  if (formats::IniFile::Parse(again.Serialize()).Get("fuzz section", "key") != "value = 1") {
     throw CheckFailed("a value set in an INI document does not read back");
   }
 }

@@ -84,10 +84,17 @@ TEST_F(DesktopPageTest, LoadReadsTheFolderAsStoredAndLeavesThePositionAlone) {
   EXPECT_TRUE(h.C("CheckBox8").Checked());
   EXPECT_EQ(h.C("RadioGroup2").ItemIndex(), 2);
 
+  // Applied as it was shown, the folder keeps its type: still expanded by those who read it.
+  Apply();
+  EXPECT_EQ(h.Get(Root::LocalMachine, kCurrentVersion, "WallpaperDir"),
+            (registry::RegValue{registry::ValueType::ExpandSz, registry::EncodeRegString("%SystemRoot%\\Web\\Wallpaper")}));
+  system.wallpapers.clear();
+
   // Defaults: the Windows folder's wallpapers, no version; the wallpaper stays.
   h.C("BitBtn9").Click();
   Apply();
-  EXPECT_EQ(h.GetSz(Root::LocalMachine, kCurrentVersion, "WallpaperDir"), "C:\\windows\\Web\\Wallpaper");
+  EXPECT_EQ(h.Get(Root::LocalMachine, kCurrentVersion, "WallpaperDir"),
+            (registry::RegValue{registry::ValueType::ExpandSz, registry::EncodeRegString("C:\\windows\\Web\\Wallpaper")}));
   EXPECT_EQ(h.GetDword(Root::CurrentUser, kDesktop, "PaintDesktopVersion"), 0u);
   EXPECT_EQ(system.wallpapers, std::vector<std::string>{kSky});
   EXPECT_EQ(Desktop("TileWallPaper"), "0");

@@ -47,7 +47,14 @@ void WriteRegStrings(RegistrySession& reg, std::string_view path, bool can_creat
   if (!reg.OpenKey(path, can_create)) return;
   for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
     IntentScope intent(reg, i < intents.size() ? intents[i] : reg.Intent());
-    reg.WriteString(names[i], values[i]);
+    // Text goes back in the value's own string type: a path stored to be
+    // expanded ("%SystemRoot%\...") must not turn into a literal one.
+    const auto current = reg.ReadValue(names[i]);
+    if (current && current->type == ValueType::ExpandSz) {
+      reg.WriteExpandString(names[i], values[i]);
+    } else {
+      reg.WriteString(names[i], values[i]);
+    }
   }
   reg.CloseKey();
 }
