@@ -171,7 +171,7 @@ void StartupSequence::FormCreate() {
         platform_.shell ? StripTrailingBackslashes(platform_.shell->SpecialFolder(CsidlAppData, true)) : "";
     storage_.SetIniFileName(appdata.empty() ? "" : appdata + "\\" + std::string(WindowStateFileName));
     // 4. The fixed drives.
-    FillDriveLists(form_, platform_.system, front_ == FrontEnd::Script);
+    FillDriveLists(form_, platform_.system, facts_.lists_when_looked_at);
     PagesAt(pages::LifeStep::DriveLists);
     // 5. The registry session is created before the form model, which holds it.
     // 6.

@@ -116,7 +116,7 @@ void MachineHost::UpdateMachineLabel(bool find_again) {
   if (!app_ || !current_) return;
   const fs::path dir = current_->machine->Dir();
   if (find_again || !SameFolder(shown_.path, dir)) {
-    shown_ = {dir, dir.filename().string(), "", false};
+    shown_ = {dir, dir.filename().string(), "", "", false};
     for (const auto& m : options_.find()) {
       if (SameFolder(m.path, dir)) shown_ = m;
     }

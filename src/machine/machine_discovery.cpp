@@ -5,12 +5,26 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "machine/host/steam_files.h"
 #include "machine/machine_dir.h"
 #include "machine/wine/wine_server.h"
 
 namespace veltrix::machine {
+
+std::string_view KindTitle(std::string_view kind) {
+  namespace kinds = MachineKinds;
+  constexpr std::pair<std::string_view, std::string_view> kTitles[] = {
+      {kinds::Wine, "Wine"},           {kinds::Winetricks, "winetricks"},   {kinds::Bottles, "Bottles"},
+      {kinds::Lutris, "Lutris"},       {kinds::Proton, "Steam Proton"},     {kinds::Veltrix, "Veltrix's own"},
+      {kinds::WinePrefixVariable, "WINEPREFIX"},
+  };
+  for (const auto& [k, title] : kTitles) {
+    if (k == kind) return title;
+  }
+  return kind;
+}
 
 namespace fs = std::filesystem;
 

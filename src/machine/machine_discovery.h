@@ -21,6 +21,8 @@ inline constexpr std::string_view Proton = "proton";          // steamapps/compa
 inline constexpr std::string_view Veltrix = "veltrix";        // the default machine
 inline constexpr std::string_view WinePrefixVariable = "wineprefix";  // named by $WINEPREFIX only
 }  // namespace MachineKinds
+// How a kind reads in a menu ("Steam Proton"); an unknown kind as it is.
+std::string_view KindTitle(std::string_view kind);
 
 struct FoundMachine {
   std::filesystem::path path;

@@ -44,6 +44,7 @@ struct FoundMachine {
   std::filesystem::path path;
   std::string name;  // a Proton prefix is named after its game
   std::string kind;  // "wine", "winetricks", "bottles", "lutris", "proton", "veltrix", "wineprefix"
+  std::string kind_title;  // how the kind reads in a menu: "Steam Proton"
   bool wine_running = false;
 };
 // Every Wine prefix found for the current user; nothing on Windows.

@@ -27,7 +27,10 @@ std::unique_ptr<Machine> OpenMachine(const std::optional<std::filesystem::path>&
 
 std::vector<FoundMachine> ToFoundMachines(std::vector<machine::FoundMachine> found) {
   std::vector<FoundMachine> out;
-  for (auto& m : found) out.push_back({std::move(m.path), std::move(m.name), std::move(m.kind), m.wine_running});
+  for (auto& m : found) {
+    const std::string title(machine::KindTitle(m.kind));
+    out.push_back({std::move(m.path), std::move(m.name), std::move(m.kind), title, m.wine_running});
+  }
   return out;
 }
 
