@@ -52,8 +52,9 @@ void RegistrySession::Close() {
 
 bool RegistrySession::OpenKey(std::string_view path, bool can_create) {
   std::string full = Resolve(path);
-  std::unique_ptr<BackendKey> key = (can_create && !path.empty()) ? backend_.Create(root_, full, view_)
-                                                                   : backend_.Open(root_, full, Access::Full, view_);
+  const bool create = can_create && !path.empty();
+  const std::vector<std::string> missing = create ? MissingKeys(full) : std::vector<std::string>{};
+  std::unique_ptr<BackendKey> key = create ? backend_.Create(root_, full, view_) : backend_.Open(root_, full, Access::Full, view_);
   if (!key) {
     // A missing key reads as all its values missing: a write there later
     // tells another program's values from the ones the reader saw.
@@ -61,6 +62,7 @@ bool RegistrySession::OpenKey(std::string_view path, bool can_create) {
       log_->NoteMissingKey(root_, view_, full);
     return false;
   }
+  NoteCreated(missing);
   std::unique_ptr<BackendKey> previous = std::move(key_);
   key_ = std::move(key);
   current_path_ = std::move(full);
@@ -85,9 +87,12 @@ bool RegistrySession::KeyExists(std::string_view path) {
 }
 
 bool RegistrySession::CreateKey(std::string_view path) {
-  auto key = backend_.Create(root_, Resolve(path), view_);
+  const std::string full = Resolve(path);
+  const std::vector<std::string> missing = MissingKeys(full);
+  auto key = backend_.Create(root_, full, view_);
   if (!key) throw ERegistryException("Failed to create key " + std::string(path));
   key.reset();
+  NoteCreated(missing);
   backend_.Flush();
   return true;
 }
@@ -96,9 +101,23 @@ bool RegistrySession::DeleteTree(const std::string& path) {
   auto key = backend_.Open(root_, path, Access::Read, view_);
   if (!key) return false;
   auto names = key->SubKeyNames();
+  // The values go with the key, kept in the record for a later undo.
+  std::vector<std::pair<std::string, std::optional<RegValue>>> values;
+  if (recorder_) {
+    for (auto& name : key->ValueNames()) {
+      auto value = key->QueryValue(name);
+      values.emplace_back(std::move(name), std::move(value));
+    }
+  }
   key.reset();
   for (auto it = names.rbegin(); it != names.rend(); ++it) DeleteTree(path + "\\" + *it);
-  return backend_.DeleteLeafKey(root_, path, view_);
+  if (!backend_.DeleteLeafKey(root_, path, view_)) return false;
+  if (recorder_) {
+    const StoredKey stored = Stored(path);
+    for (const auto& [name, value] : values) recorder_->ValueChanged(stored, name, value, std::nullopt);
+    recorder_->KeyChanged(stored, true, false);
+  }
+  return true;
 }
 
 bool RegistrySession::DeleteKey(std::string_view path) {
@@ -129,7 +148,10 @@ void RegistrySession::GetValueNames(std::vector<std::string>& list) {
 bool RegistrySession::ValueExists(std::string_view name) { return ReadValue(name).has_value(); }
 
 bool RegistrySession::DeleteValue(std::string_view name) {
-  if (!key_ || YieldsToOutside(name, std::nullopt) || !key_->DeleteValue(name, intent_)) return false;
+  if (!key_ || YieldsToOutside(name, std::nullopt)) return false;
+  const std::optional<RegValue> before = recorder_ ? key_->QueryValue(name) : std::nullopt;
+  if (!key_->DeleteValue(name, intent_)) return false;
+  NoteValue(name, before, std::nullopt);
   if (log_) log_->NoteWrite(root_, view_, current_path_, name, std::nullopt);
   return true;
 }
@@ -144,7 +166,9 @@ std::optional<RegValue> RegistrySession::ReadValue(std::string_view name) {
 void RegistrySession::WriteValue(std::string_view name, const RegValue& value) {
   if (!key_) Fail("Failed to set data for ", name);
   if (YieldsToOutside(name, value)) return;
+  const std::optional<RegValue> before = recorder_ ? key_->QueryValue(name) : std::nullopt;
   if (!key_->SetValue(name, value, intent_)) Fail("Failed to set data for ", name);
+  NoteValue(name, before, value);
   if (log_) log_->NoteWrite(root_, view_, current_path_, name, value);
 }
 
@@ -156,6 +180,32 @@ bool RegistrySession::YieldsToOutside(std::string_view name, const std::optional
   if (intent_ == WriteIntent::Kept) return true;
   if (now != value) NoteOverwritten(name);
   return false;
+}
+
+StoredKey RegistrySession::Stored(const std::string& path) const {
+  return StoredKeyPath(root_, path, view_ == RegView::Wow32 && backend_.HasWow32View());
+}
+
+std::vector<std::string> RegistrySession::MissingKeys(const std::string& path) {
+  std::vector<std::string> missing;
+  if (!recorder_) return missing;
+  std::string key = path;
+  while (!key.empty() && !backend_.Open(root_, key, Access::Read, view_)) {
+    missing.insert(missing.begin(), key);
+    const auto cut = key.rfind('\\');
+    key.resize(cut == std::string::npos ? 0 : cut);
+  }
+  return missing;
+}
+
+void RegistrySession::NoteCreated(const std::vector<std::string>& keys) {
+  if (!recorder_) return;
+  for (const auto& key : keys) recorder_->KeyChanged(Stored(key), false, true);
+}
+
+void RegistrySession::NoteValue(std::string_view name, const std::optional<RegValue>& before,
+                                const std::optional<RegValue>& after) {
+  if (recorder_) recorder_->ValueChanged(Stored(current_path_), name, before, after);
 }
 
 void RegistrySession::NoteOverwritten(std::string_view name) {

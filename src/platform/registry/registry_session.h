@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/registry/change_recorder.h"
 #include "platform/registry/read_log.h"
 #include "platform/registry/registry_backend.h"
 
@@ -72,6 +73,10 @@ class RegistrySession {
   // at a save); each once, and the list starts anew.
   std::vector<std::string> TakeOverwritten();
 
+  // Each change made is told to `recorder` (nullptr: none) with its key as
+  // stored. Returns the recorder used before.
+  ChangeRecorder* UseRecorder(ChangeRecorder* recorder) { return std::exchange(recorder_, recorder); }
+
   bool HasOpenKey() const { return key_ != nullptr; }
   // Path of the open key from its root, without leading backslash.
   const std::string& CurrentPath() const { return current_path_; }
@@ -87,6 +92,12 @@ class RegistrySession {
   // replaces such a change.
   bool YieldsToOutside(std::string_view name, const std::optional<RegValue>& value);
   void NoteOverwritten(std::string_view name);
+  StoredKey Stored(const std::string& path) const;
+  // The keys on `path` that a create would make, the outermost first; none
+  // when no recorder listens.
+  std::vector<std::string> MissingKeys(const std::string& path);
+  void NoteCreated(const std::vector<std::string>& keys);
+  void NoteValue(std::string_view name, const std::optional<RegValue>& before, const std::optional<RegValue>& after);
 
   RegistryBackend& backend_;
   Root root_ = Root::CurrentUser;
@@ -96,6 +107,7 @@ class RegistrySession {
   ReadLog* log_ = nullptr;
   WriteIntent intent_ = WriteIntent::Decided;
   std::vector<std::string> overwritten_;
+  ChangeRecorder* recorder_ = nullptr;
 };
 
 // The write intent for a scope; the one before comes back at its end.
@@ -109,6 +121,19 @@ class IntentScope {
  private:
   RegistrySession& reg_;
   WriteIntent before_;
+};
+
+// The change recorder for a scope; the one before comes back at its end.
+class RecorderScope {
+ public:
+  RecorderScope(RegistrySession& reg, ChangeRecorder* recorder) : reg_(reg), before_(reg.UseRecorder(recorder)) {}
+  ~RecorderScope() { reg_.UseRecorder(before_); }
+  RecorderScope(const RecorderScope&) = delete;
+  RecorderScope& operator=(const RecorderScope&) = delete;
+
+ private:
+  RegistrySession& reg_;
+  ChangeRecorder* before_;
 };
 
 // The read log for a scope; the one before comes back at its end.
