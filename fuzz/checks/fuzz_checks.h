@@ -33,6 +33,9 @@ void CheckBmpFile(std::string_view bytes);
 void CheckShellLink(std::string_view bytes);
 // An INI document: parsing what it serializes gives the same document.
 void CheckIniFile(std::string_view bytes);
+// The change history's file: entries read from it, written again, read back
+// as the same entries.
+void CheckHistoryFile(std::string_view bytes);
 
 // Writes the bytes to this process's scratch file (on a memory file system
 // where there is one) for readers that take a path; returns its path.

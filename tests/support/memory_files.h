@@ -21,7 +21,12 @@ class MemoryFiles : public platform::Files {
   std::vector<platform::FileEntry> List(const std::string&) override { return {}; }
   bool DeleteFile(const std::string& p) override { return files.erase(p) > 0; }
   bool CreateDirectory(const std::string&) override { return true; }
-  bool CopyFile(const std::string&, const std::string&, bool) override { return false; }
+  bool CopyFile(const std::string& from, const std::string& to, bool fail_if_exists) override {
+    const auto it = files.find(from);
+    if (it == files.end() || (fail_if_exists && files.count(to))) return false;
+    files[to] = it->second;
+    return true;
+  }
   std::optional<std::string> ReadFile(const std::string& p) override {
     const auto it = files.find(p);
     if (it == files.end()) return std::nullopt;

@@ -22,7 +22,7 @@ struct Program {
 constexpr Program kPrograms[] = {
     {"hive_reader", CheckHiveReader}, {"hive_writer", CheckHiveWriter}, {"pe_icons", CheckPeIcons},
     {"ico_file", CheckIcoFile},       {"shell_link", CheckShellLink},   {"ini_file", CheckIniFile},
-    {"bmp_file", CheckBmpFile},
+    {"bmp_file", CheckBmpFile},       {"history_file", CheckHistoryFile},
 };
 
 std::string ReadAll(const fs::path& path) {

@@ -1,0 +1,22 @@
+#include "checks/fuzz_checks.h"
+#include "history/history_file.h"
+
+namespace veltrix::fuzz {
+
+void CheckHistoryFile(std::string_view bytes) {
+  const history::ParsedHistory parsed = history::ParseHistory(bytes);
+  if (parsed.state != history::FileState::Good) {
+    if (!parsed.entries.empty()) throw CheckFailed("a history file that is not read still gave entries");
+    return;
+  }
+  std::string again = history::FileHeader();
+  for (const auto& entry : parsed.entries) {
+    again += history::EntryRecord(entry);
+    if (entry.complete) again += history::CompleteRecord(entry.id);
+  }
+  const history::ParsedHistory reread = history::ParseHistory(again);
+  if (reread.state != history::FileState::Good || reread.entries != parsed.entries)
+    throw CheckFailed("a history file written from its entries does not read back as them");
+}
+
+}  // namespace veltrix::fuzz
