@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include "app/navigation.h"
 #include "platform/platform.h"
@@ -193,6 +194,23 @@ void FormModel::LoadPage(PageId id) {
 void FormModel::PassOnNotice() {
   const std::string notice = reg_.Backend().TakeNotice();
   if (!notice.empty() && OnNotice) OnNotice(notice);
+  if (!history_ || !OnNotice) return;
+  if (const std::string said = history_->TakeNotice(); !said.empty()) OnNotice(said);
+}
+
+void FormModel::KeepHistoryIn(const std::string& path) {
+  if (platform_.files) history_ = std::make_unique<history::HistoryStore>(*platform_.files, path);
+}
+
+std::optional<std::uint64_t> FormModel::BeginApplyEntry(std::vector<registry::RegChange> changes) {
+  if (!history_ || changes.empty()) return std::nullopt;
+  history::Entry entry;
+  entry.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto* info = pages::FindPage(current_page_id_);
+  entry.page = info ? std::string(info->caption) : std::to_string(current_page_id_);
+  entry.action = "apply";
+  entry.changes = std::move(changes);
+  return history_->Begin(std::move(entry));
 }
 
 void FormModel::ApplyPage(PageId id) {
@@ -245,7 +263,9 @@ void FormModel::ApplySequence() {
   reg_.Backend().Refresh();
   // The page's changes go out as one step at its end (one save of each hive,
   // one import into a running Wine, rather than one per key).
+  registry::ChangeRecorder recorder;
   try {
+    registry::RecorderScope recording(reg_, history_ ? &recorder : nullptr);
     registry::DeferredFlushes deferred(reg_.Backend());
     registry::IntentScope unchanged(reg_, registry::WriteIntent::Kept);
     ApplyPage(current_page_id_);
@@ -257,11 +277,16 @@ void FormModel::ApplySequence() {
     } catch (const registry::ERegistryException&) {
     }
   }
+  // What a failed case wrote before it failed lands too, so it is recorded.
+  const std::optional<std::uint64_t> entry = BeginApplyEntry(recorder.Take());
+  bool landed = true;
   try {
     reg_.Backend().Flush();
   } catch (const registry::ERegistryException& e) {
+    landed = false;
     if (apply_error_text_.empty()) apply_error_text_ = std::string(kRegistryWriteError) + e.what();
   }
+  if (entry && landed) history_->MarkComplete(*entry);
   PassOnNotice();
   if (const auto names = reg_.TakeOverwritten(); !names.empty() && OnNotice) {
     std::string text(kOverwritten);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/window_controls.h"
+#include "history/history_store.h"
 #include "pages/page.h"
 #include "platform/registry/read_log.h"
 #include "ui/control_registry.h"
@@ -35,6 +36,11 @@ class FormModel : public pages::PageHost {
   void EnablePageCommands(bool defaults, bool refresh, bool apply) override;
   void SetApplyErrorText(std::string text) override { apply_error_text_ = std::move(text); }
   void CancelApply() override { apply_cancelled_ = true; }
+
+  // The change history kept at `path` (a Windows path of the machine's
+  // files): from now on each Apply that changes the registry is an entry.
+  void KeepHistoryIn(const std::string& path);
+  history::HistoryStore* History() { return history_.get(); }
 
   WindowControls& Window() { return *window_; }
   pages::PageId CurrentPageId() const { return current_page_id_; }
@@ -91,6 +97,9 @@ class FormModel : public pages::PageHost {
  private:
   void PageShown(pages::PageId id);  // the page-show handler
   void ApplySequence();
+  // The entry of an Apply's changes, written before they land; nothing when
+  // there are none or no history is kept.
+  std::optional<std::uint64_t> BeginApplyEntry(std::vector<registry::RegChange> changes);
   void PassOnNotice();
   void RefreshCommand();
   void HelpCommand();
@@ -111,6 +120,7 @@ class FormModel : public pages::PageHost {
   // The registry values as the page shown was loaded: Apply tells another
   // program's changes since from the user's own by it.
   registry::ReadLog page_log_;
+  std::unique_ptr<history::HistoryStore> history_;
 };
 
 // Builds one object per page id: the page's own class where it has one, a

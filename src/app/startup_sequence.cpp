@@ -1,5 +1,7 @@
 #include "app/startup_sequence.h"
 
+#include "app/history_place.h"
+
 #include "app/form_model.h"
 #include "base/integer_parse.h"
 #include "base/text_helpers.h"
@@ -170,6 +172,8 @@ void StartupSequence::FormCreate() {
     const std::string appdata =
         platform_.shell ? StripTrailingBackslashes(platform_.shell->SpecialFolder(CsidlAppData, true)) : "";
     storage_.SetIniFileName(appdata.empty() ? "" : appdata + "\\" + std::string(WindowStateFileName));
+    // The change history beside it.
+    if (const std::string history = HistoryFilePath(platform_.shell, false); !history.empty()) form_.KeepHistoryIn(history);
     // 4. The fixed drives.
     FillDriveLists(form_, platform_.system, facts_.lists_when_looked_at);
     PagesAt(pages::LifeStep::DriveLists);
