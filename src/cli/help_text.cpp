@@ -28,6 +28,9 @@ constexpr OptionHelp kOptions[] = {
      "print every Wine prefix found on this computer, one JSON line each: path, name, kind "
      "(wine, winetricks, bottles, lutris, proton, veltrix, wineprefix) and wine_running",
      true},
+    {"--history",
+     "print the machine's change history, oldest entry first, one JSON line each: id, time, page, action, "
+     "complete, undoable and changes"},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };

@@ -1,4 +1,5 @@
 // veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT…'] [SCRIPT | -]
+// veltrix-cli [--machine DIR] --history
 // veltrix-cli --list-machines | --help | --version
 //
 // Runs the statements against the form model on the chosen machine and
@@ -25,11 +26,14 @@
 
 #include "app/final_save.h"
 #include "app/form_model.h"
+#include "app/history_place.h"
 #include "app/startup_sequence.h"
 #include "cli/help_text.h"
+#include "history/history_store.h"
 #include "open/open_machine.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
+#include "script/history_json.h"
 #include "script/json_lines.h"
 #include "script/script_runner.h"
 #include "ui/queued_dialogs.h"
@@ -53,6 +57,7 @@ struct Options {
   std::optional<std::filesystem::path> machine;
   bool dry_launch = false;
   bool list_machines = false;
+  bool history = false;
   std::vector<std::string> inline_scripts;
   std::optional<std::string> script_file;  // "-" is standard input
   bool FromStandardInput() const { return script_file == "-"; }
@@ -80,6 +85,8 @@ Options ParseArgs(int argc, char** argv) {
       o.inline_scripts.push_back(value(i, arg));
     } else if (arg == "--list-machines") {
       o.list_machines = true;
+    } else if (arg == "--history") {
+      o.history = true;
     } else if (arg == "-h" || arg == "--help") {
       Print(cli::HelpText());
       std::exit(0);
@@ -97,6 +104,8 @@ Options ParseArgs(int argc, char** argv) {
   if (o.machine && o.machine->empty()) throw UsageError{"--machine needs a folder"};
   if (o.list_machines && (o.machine || !o.inline_scripts.empty() || o.script_file))
     throw UsageError{"--list-machines runs no script"};
+  if (o.history && (o.list_machines || !o.inline_scripts.empty() || o.script_file))
+    throw UsageError{"--history runs no script"};
   if (!open::MachinesCanBeChosen()) {
     if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
     if (o.list_machines) throw UsageError{"--list-machines is not available on Windows: the machine is the running system"};
@@ -160,6 +169,25 @@ int Fail(int status, const std::string& reason) {
   std::fflush(stdout);
   std::fprintf(stderr, "veltrix-cli: %s\n", reason.c_str());
   return status;
+}
+
+// The machine's change history, oldest entry first; what is wrong with its
+// file is said on stderr.
+int PrintHistory(const Options& options) {
+  std::unique_ptr<open::Machine> machine;
+  try {
+    machine = open::OpenMachine(options.machine);
+  } catch (const std::exception& e) {
+    return Fail(1, std::string("cannot use the machine: ") + e.what());
+  }
+  platform::Platform platform = machine->View();
+  const std::string path = app::HistoryFilePath(platform.shell, false);
+  if (path.empty() || !platform.files) return 0;
+  history::HistoryStore store(*platform.files, path);
+  for (const auto& entry : store.Entries()) PrintLine(app::HistoryEntryJson(entry));
+  if (const std::string notice = store.TakeNotice(); !notice.empty()) Fail(0, notice);
+  std::fflush(stdout);
+  return 0;
 }
 
 // Statements read from standard input, each run as its line arrives; a bad
@@ -241,6 +269,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (options.list_machines) return ListMachines();
+    if (options.history) return PrintHistory(options);
     return Run(options, script);
   } catch (const std::exception& e) {
     return Fail(1, e.what());

@@ -285,7 +285,7 @@ TEST(VeltrixCli, HelpListsEveryOptionStatementAndPageAndVersionTellsTheVersion) 
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
   };
   for (const auto& line : lines) EXPECT_LE(line.size(), 80u) << line;
-  for (const char* option : {"--machine DIR", "--dry-launch", "-e SCRIPT", "--list-machines", "-h, --help", "--version"})
+  for (const char* option : {"--machine DIR", "--dry-launch", "-e SCRIPT", "--list-machines", "--history", "-h, --help", "--version"})
     EXPECT_TRUE(has_line(std::string("^  ") + option + " ")) << option;
   for (const auto& statement : app::StatementTable())
     EXPECT_TRUE(has_line("^  " + std::regex_replace(std::string(statement.synopsis), std::regex(R"([.|\[\]])"), R"(\$&)") +
