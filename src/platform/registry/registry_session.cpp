@@ -149,9 +149,9 @@ bool RegistrySession::ValueExists(std::string_view name) { return ReadValue(name
 
 bool RegistrySession::DeleteValue(std::string_view name) {
   if (!key_ || YieldsToOutside(name, std::nullopt)) return false;
-  const std::optional<RegValue> before = recorder_ ? key_->QueryValue(name) : std::nullopt;
+  const auto before = RecordedBefore(name);
   if (!key_->DeleteValue(name, intent_)) return false;
-  NoteValue(name, before, std::nullopt);
+  if (before) NoteValue(name, *before, std::nullopt);
   if (log_) log_->NoteWrite(root_, view_, current_path_, name, std::nullopt);
   return true;
 }
@@ -166,9 +166,9 @@ std::optional<RegValue> RegistrySession::ReadValue(std::string_view name) {
 void RegistrySession::WriteValue(std::string_view name, const RegValue& value) {
   if (!key_) Fail("Failed to set data for ", name);
   if (YieldsToOutside(name, value)) return;
-  const std::optional<RegValue> before = recorder_ ? key_->QueryValue(name) : std::nullopt;
+  const auto before = RecordedBefore(name);
   if (!key_->SetValue(name, value, intent_)) Fail("Failed to set data for ", name);
-  NoteValue(name, before, value);
+  if (before) NoteValue(name, *before, value);
   if (log_) log_->NoteWrite(root_, view_, current_path_, name, value);
 }
 
@@ -180,6 +180,17 @@ bool RegistrySession::YieldsToOutside(std::string_view name, const std::optional
   if (intent_ == WriteIntent::Kept) return true;
   if (now != value) NoteOverwritten(name);
   return false;
+}
+
+std::optional<std::optional<RegValue>> RegistrySession::RecordedBefore(std::string_view name) {
+  if (!recorder_) return std::nullopt;
+  try {
+    return key_->QueryValue(name);
+  } catch (const ERegistryException&) {
+    // A value the back-end cannot read keeps the write from being saved
+    // there; the write goes ahead as without a recorder, and is not recorded.
+    return std::nullopt;
+  }
 }
 
 StoredKey RegistrySession::Stored(const std::string& path) const {

@@ -93,6 +93,9 @@ class RegistrySession {
   bool YieldsToOutside(std::string_view name, const std::optional<RegValue>& value);
   void NoteOverwritten(std::string_view name);
   StoredKey Stored(const std::string& path) const;
+  // The value `name` of the open key before a change, for the recorder;
+  // nothing when no recorder listens or the value cannot be read.
+  std::optional<std::optional<RegValue>> RecordedBefore(std::string_view name);
   // The keys on `path` that a create would make, the outermost first; none
   // when no recorder listens.
   std::vector<std::string> MissingKeys(const std::string& path);
