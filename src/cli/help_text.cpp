@@ -31,6 +31,9 @@ constexpr OptionHelp kOptions[] = {
     {"--history",
      "print the machine's change history, oldest entry first, one JSON line each: id, time, page, action, "
      "complete, undoable and changes"},
+    {"--export-reg N FILE",
+     "write history entry N to FILE as a registry-editor file (.reg); with --reverse, what undoing it "
+     "restores"},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
