@@ -15,7 +15,8 @@
 // event line is flushed as it is printed. Exit status: 0 when the script ran
 // to its end; 2 for a script that cannot run (reason on stderr, nothing
 // written) or a bad statement read from standard input (skipped); 1 when the
-// machine cannot be used or its registry not saved.
+// machine cannot be used or its registry not saved. --export-reg exits with
+// 2 for an entry the history does not hold.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
