@@ -1,0 +1,140 @@
+#include "pages/utilities/history_page.h"
+
+#include <gtest/gtest.h>
+
+#include "app/form_harness.h"
+#include "support/memory_files.h"
+
+namespace veltrix::testing {
+namespace {
+
+using registry::RegChange;
+using registry::RegValue;
+using registry::Root;
+namespace ValueType = registry::ValueType;
+
+constexpr const char* kHistory = "C:\\users\\me\\AppData\\Roaming\\History.dat";
+constexpr const char* kExplorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+
+RegValue Dword(std::uint8_t n) { return RegValue{ValueType::Dword, {n, 0, 0, 0}}; }
+RegValue Sz(std::string_view text) { return RegValue{ValueType::Sz, registry::EncodeRegString(text)}; }
+
+RegChange ValueChange(std::string key, std::string name, std::optional<RegValue> before, std::optional<RegValue> after) {
+  RegChange c;
+  c.root = Root::CurrentUser;
+  c.key = std::move(key);
+  c.name = std::move(name);
+  c.before = std::move(before);
+  c.after = std::move(after);
+  return c;
+}
+
+struct HistoryPageTest : ::testing::Test {
+  FormHarness h;
+  MemoryFiles files;
+  void SetUp() override {
+    h.platform.files = &files;
+    h.form.KeepHistoryIn(kHistory);
+  }
+  // An entry as an Apply of `page` leaves it.
+  std::uint64_t Record(std::string page, std::vector<RegChange> changes, bool complete = true) {
+    history::Entry e;
+    e.time = 1'765'000'000;
+    e.page = std::move(page);
+    e.action = "apply";
+    e.changes = std::move(changes);
+    const auto id = h.form.History()->Begin(std::move(e));
+    if (complete) h.form.History()->MarkComplete(*id);
+    return *id;
+  }
+  void Show() { h.form.ShowPage(18); }
+  ui::Control& List() { return h.C("HistoryList"); }
+  std::vector<std::vector<std::string>> Changes() {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : h.C("ChangesList").Items()) {
+      std::vector<std::string> cells{row.caption};
+      cells.insert(cells.end(), row.sub_items.begin(), row.sub_items.end());
+      out.push_back(cells);
+    }
+    return out;
+  }
+};
+
+TEST_F(HistoryPageTest, ListsTheEntriesNewestFirstAndTheSelectedOnesChanges) {
+  Record("misc", {ValueChange(kExplorer, "NoFileMenu", Dword(0), Dword(1))});
+  Record("desktop", {ValueChange("Control Panel\\Desktop", "MenuShowDelay", Sz("400"), Sz("100"))}, false);
+  Show();
+  EXPECT_EQ(h.form.CurrentPageId(), 18);
+  EXPECT_FALSE(h.C("BitBtn5").Enabled());  // nothing to apply or to put to defaults
+  EXPECT_FALSE(h.C("BitBtn9").Enabled());
+  EXPECT_TRUE(h.C("BitBtn10").Enabled());
+
+  const auto& rows = List().Items();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].data, "2");
+  EXPECT_EQ(rows[0].sub_items, (std::vector<std::string>{"Desktop", "apply", "incomplete, undoable"}));
+  EXPECT_EQ(rows[1].sub_items, (std::vector<std::string>{"Miscellaneous", "apply", "complete, undoable"}));
+  EXPECT_EQ(List().ItemIndex(), 0);
+  EXPECT_EQ(Changes(), (std::vector<std::vector<std::string>>{
+                           {"HKEY_CURRENT_USER\\Control Panel\\Desktop", "MenuShowDelay", "\"400\" \u2192 \"100\""}}));
+
+  h.C("HistoryList").SetItemIndex(1);
+  EXPECT_EQ(Changes(), (std::vector<std::vector<std::string>>{
+                           {std::string("HKEY_CURRENT_USER\\") + kExplorer, "NoFileMenu", "0 \u2192 1"}}));
+}
+
+TEST_F(HistoryPageTest, ChangeRowsSayEveryKindInWords) {
+  RegChange made_key;
+  made_key.kind = RegChange::Kind::Key;
+  made_key.root = Root::LocalMachine;
+  made_key.key = "Software\\Classes\\.abc";
+  made_key.key_after = true;
+  RegChange gone_key = made_key;
+  gone_key.key = "Software\\Old";
+  gone_key.key_before = true;
+  gone_key.key_after = false;
+  Record("misc", {
+                     made_key,
+                     gone_key,
+                     ValueChange("K", "", std::nullopt, Sz("C:\\x.exe")),
+                     ValueChange("K", "Flags", RegValue{ValueType::Binary, {0x01, 0xab}}, std::nullopt),
+                     ValueChange("K", "Path", RegValue{ValueType::ExpandSz, registry::EncodeRegString("%WINDIR%")},
+                                 RegValue{ValueType::Qword, {5, 0, 0, 0, 0, 0, 0, 0}}),
+                 });
+  Show();
+  EXPECT_EQ(Changes(), (std::vector<std::vector<std::string>>{
+                           {"HKEY_LOCAL_MACHINE\\Software\\Classes\\.abc", "", "absent \u2192 existed"},
+                           {"HKEY_LOCAL_MACHINE\\Software\\Old", "", "existed \u2192 absent"},
+                           {"HKEY_CURRENT_USER\\K", "(Default)", "absent \u2192 \"C:\\x.exe\""},
+                           {"HKEY_CURRENT_USER\\K", "Flags", "hex:01,ab \u2192 absent"},
+                           {"HKEY_CURRENT_USER\\K", "Path", "\"%WINDIR%\" \u2192 5"},
+                       }));
+}
+
+TEST_F(HistoryPageTest, ShowingThePageAgainListsWhatAnApplyAddedAndKeepsTheSelection) {
+  h.SetDword(Root::CurrentUser, kExplorer, "NoFileMenu", 0);
+  Record("desktop", {ValueChange("Control Panel\\Desktop", "MenuShowDelay", Sz("400"), Sz("100"))});
+  Record("logon", {ValueChange("K", "V", std::nullopt, Dword(1))});
+  Show();
+  List().SetItemIndex(1);  // the Desktop entry
+  h.form.ShowPage(11);
+  h.C("CheckBox11").SetChecked(true);
+  h.C("BitBtn5").Click();
+  Show();
+  const auto& rows = List().Items();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].sub_items[0], "Miscellaneous");
+  EXPECT_EQ(List().ItemIndex(), 2);
+  EXPECT_EQ(Changes()[0][1], "MenuShowDelay");
+}
+
+TEST(HistoryPageWithoutHistory, SaysSoAndOffersNothing) {
+  FormHarness h;
+  h.form.ShowPage(18);
+  EXPECT_TRUE(h.C("HistoryList").Items().empty());
+  EXPECT_EQ(h.C("DroppedLabel").Caption(), "No change history is kept for this machine.");
+  for (const char* button : {"UndoBtn", "ClearHistoryBtn", "ExportBtn"}) EXPECT_FALSE(h.C(button).Enabled()) << button;
+}
+
+}  // namespace
+}  // namespace veltrix::testing
