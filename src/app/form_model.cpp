@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "app/navigation.h"
+#include "history/recorded_step.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "routines/routines.h"
@@ -203,15 +203,12 @@ void FormModel::KeepHistoryIn(const std::string& path) {
   if (platform_.files) history_ = std::make_unique<history::HistoryStore>(*platform_.files, path);
 }
 
-std::optional<std::uint64_t> FormModel::BeginApplyEntry(std::vector<registry::RegChange> changes) {
-  if (!history_ || changes.empty()) return std::nullopt;
+history::Entry FormModel::ApplyEntry() const {
   history::Entry entry;
-  entry.time = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   const auto* info = pages::FindPage(current_page_id_);
   entry.page = info ? std::string(info->caption) : std::to_string(current_page_id_);
   entry.action = "apply";
-  entry.changes = std::move(changes);
-  return history_->Begin(std::move(entry));
+  return entry;
 }
 
 void FormModel::ApplyPage(PageId id) {
@@ -264,30 +261,13 @@ void FormModel::ApplySequence() {
   reg_.Backend().Refresh();
   // The page's changes go out as one step at its end (one save of each hive,
   // one import into a running Wine, rather than one per key).
-  registry::ChangeRecorder recorder;
-  try {
-    registry::RecorderScope recording(reg_, history_ ? &recorder : nullptr);
-    registry::DeferredFlushes deferred(reg_.Backend());
+  const history::StepResult step = history::RunRecordedStep(reg_, history_.get(), ApplyEntry(), [this] {
     registry::IntentScope unchanged(reg_, registry::WriteIntent::Kept);
     ApplyPage(current_page_id_);
-  } catch (const registry::ERegistryException& e) {
-    apply_error_text_ = std::string(kRegistryWriteError) + e.what();
-    // The failed case may have left its key open; what it wrote stays written.
-    try {
-      reg_.CloseKey();
-    } catch (const registry::ERegistryException&) {
-    }
-  }
-  // What a failed case wrote before it failed lands too, so it is recorded.
-  const std::optional<std::uint64_t> entry = BeginApplyEntry(recorder.Take());
-  bool landed = true;
-  try {
-    reg_.Backend().Flush();
-  } catch (const registry::ERegistryException& e) {
-    landed = false;
-    if (apply_error_text_.empty()) apply_error_text_ = std::string(kRegistryWriteError) + e.what();
-  }
-  if (entry && landed) history_->MarkComplete(*entry);
+  });
+  if (!step.error.empty()) apply_error_text_ = std::string(kRegistryWriteError) + step.error;
+  if (!step.save_error.empty() && apply_error_text_.empty())
+    apply_error_text_ = std::string(kRegistryWriteError) + step.save_error;
   PassOnNotice();
   if (const auto names = reg_.TakeOverwritten(); !names.empty() && OnNotice) {
     std::string text(kOverwritten);

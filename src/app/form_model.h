@@ -97,9 +97,8 @@ class FormModel : public pages::PageHost {
  private:
   void PageShown(pages::PageId id);  // the page-show handler
   void ApplySequence();
-  // The entry of an Apply's changes, written before they land; nothing when
-  // there are none or no history is kept.
-  std::optional<std::uint64_t> BeginApplyEntry(std::vector<registry::RegChange> changes);
+  // The history entry an Apply of the current page makes, before its changes.
+  history::Entry ApplyEntry() const;
   void PassOnNotice();
   void RefreshCommand();
   void HelpCommand();

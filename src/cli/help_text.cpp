@@ -31,6 +31,10 @@ constexpr OptionHelp kOptions[] = {
     {"--history",
      "print the machine's change history, oldest entry first, one JSON line each: id, time, page, action, "
      "complete, undoable and changes"},
+    {"--undo N",
+     "undo entry N of the change history; values changed since the entry are left as they are and named "
+     "(exit status 3), unless --force is given; an unknown entry or one that cannot be undone: exit status 2"},
+    {"--force", "with --undo: overwrite the values changed since the entry too"},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -121,6 +125,8 @@ std::string HelpText() {
       "  2  an unknown option, statement, page or control, or a value of the wrong\n"
       "     form; the reason is on standard error and nothing was changed (from\n"
       "     standard input: that statement was skipped and the others ran)\n"
+      "     ; with --undo: no such entry, or one that cannot be undone\n"
+      "  3  --undo left values that changed since the entry (named on standard error)\n"
       "\n"
       "Example:\n"
       "  veltrix-cli -e 'show misc; set CheckBox16 on; command apply'\n";

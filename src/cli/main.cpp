@@ -1,5 +1,6 @@
 // veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT…'] [SCRIPT | -]
 // veltrix-cli [--machine DIR] --history
+// veltrix-cli [--machine DIR] --undo N [--force]
 // veltrix-cli --list-machines | --help | --version
 //
 // Runs the statements against the form model on the chosen machine and
@@ -29,6 +30,7 @@
 #include "app/history_place.h"
 #include "app/startup_sequence.h"
 #include "cli/help_text.h"
+#include "cli/undo_command.h"
 #include "history/history_store.h"
 #include "open/open_machine.h"
 #include "platform/platform.h"
@@ -58,6 +60,8 @@ struct Options {
   bool dry_launch = false;
   bool list_machines = false;
   bool history = false;
+  std::optional<std::uint64_t> undo;
+  bool force = false;
   std::vector<std::string> inline_scripts;
   std::optional<std::string> script_file;  // "-" is standard input
   bool FromStandardInput() const { return script_file == "-"; }
@@ -87,6 +91,13 @@ Options ParseArgs(int argc, char** argv) {
       o.list_machines = true;
     } else if (arg == "--history") {
       o.history = true;
+    } else if (arg == "--undo") {
+      const std::string n = value(i, arg);
+      if (n.empty() || n.size() > 19 || n.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError{"--undo needs an entry number"};
+      o.undo = std::stoull(n);
+    } else if (arg == "--force") {
+      o.force = true;
     } else if (arg == "-h" || arg == "--help") {
       Print(cli::HelpText());
       std::exit(0);
@@ -106,6 +117,9 @@ Options ParseArgs(int argc, char** argv) {
     throw UsageError{"--list-machines runs no script"};
   if (o.history && (o.list_machines || !o.inline_scripts.empty() || o.script_file))
     throw UsageError{"--history runs no script"};
+  if (o.undo && (o.history || o.list_machines || !o.inline_scripts.empty() || o.script_file))
+    throw UsageError{"--undo runs no script"};
+  if (o.force && !o.undo) throw UsageError{"--force goes with --undo"};
   if (!open::MachinesCanBeChosen()) {
     if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
     if (o.list_machines) throw UsageError{"--list-machines is not available on Windows: the machine is the running system"};
@@ -270,6 +284,7 @@ int main(int argc, char** argv) {
   try {
     if (options.list_machines) return ListMachines();
     if (options.history) return PrintHistory(options);
+    if (options.undo) return cli::UndoCommand(options.machine, *options.undo, options.force);
     return Run(options, script);
   } catch (const std::exception& e) {
     return Fail(1, e.what());

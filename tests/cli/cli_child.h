@@ -169,6 +169,16 @@ struct Readback {
   }
 };
 
+// A copy of the fixture prefix with its C: drive, as Wine leaves a prefix.
+inline fs::path PrefixCopy(TempFolder& tmp) {
+  const fs::path dir = tmp / "prefix";
+  fs::copy(fs::path(VELTRIX_FIXTURES_DIR) / "wine-8.0-prefix", dir, fs::copy_options::recursive);
+  fs::create_directories(dir / "drive_c");
+  fs::create_directories(dir / "dosdevices");
+  fs::create_directory_symlink("../drive_c", dir / "dosdevices" / "c:");
+  return dir;
+}
+
 inline constexpr const char* kSuccess =
     R"({"event":"message","kind":"information","text":"Changes applied successfully.","buttons":"ok","answer":"ok"})";
 

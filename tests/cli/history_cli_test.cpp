@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the fixture prefix with its C: drive, as Wine leaves a prefix.
-fs::path PrefixCopy(TempFolder& tmp) {
-  const fs::path dir = tmp / "prefix";
-  fs::copy(fs::path(VELTRIX_FIXTURES_DIR) / "wine-8.0-prefix", dir, fs::copy_options::recursive);
-  fs::create_directories(dir / "drive_c");
-  fs::create_directories(dir / "dosdevices");
-  fs::create_directory_symlink("../drive_c", dir / "dosdevices" / "c:");
-  return dir;
-}
-
 Result History(const fs::path& dir) { return RunChild({VELTRIX_CLI, "--machine", dir.string(), "--history"}); }
 
 std::vector<std::string> Lines(const std::string& out) {
