@@ -9,13 +9,9 @@ void CheckHistoryFile(std::string_view bytes) {
     if (!parsed.entries.empty()) throw CheckFailed("a history file that is not read still gave entries");
     return;
   }
-  std::string again = history::FileHeader();
-  for (const auto& entry : parsed.entries) {
-    again += history::EntryRecord(entry);
-    if (entry.complete) again += history::CompleteRecord(entry.id);
-  }
-  const history::ParsedHistory reread = history::ParseHistory(again);
-  if (reread.state != history::FileState::Good || reread.entries != parsed.entries)
+  const history::ParsedHistory reread = history::ParseHistory(history::WriteHistory(parsed));
+  if (reread.state != history::FileState::Good || reread.entries != parsed.entries ||
+      reread.next_id != parsed.next_id || reread.dropped != parsed.dropped)
     throw CheckFailed("a history file written from its entries does not read back as them");
 }
 

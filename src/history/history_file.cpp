@@ -1,5 +1,6 @@
 #include "history/history_file.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -14,7 +15,10 @@ using registry::RegValue;
 
 constexpr std::string_view kMagic{"VLXHIST\0", 8};
 constexpr std::size_t kHeaderSize = kMagic.size() + 4 + 4;
-enum RecordType : std::uint8_t { kEntryRecord = 1, kCompleteRecord = 2 };
+enum RecordType : std::uint8_t { kEntryRecord = 1, kCompleteRecord = 2, kStartRecord = 3 };
+// A record's length, type and checksum around its payload.
+constexpr std::size_t kRecordFrame = 4 + 1 + 4;
+constexpr std::size_t kStartRecordSize = kRecordFrame + 8 + 8;
 constexpr std::uint8_t kUndoable = 1;
 constexpr std::uint8_t kLastRoot = static_cast<std::uint8_t>(registry::Root::Users);
 
@@ -48,6 +52,7 @@ class Reader {
   explicit Reader(std::string_view in) : in_(in) {}
   bool Ok() const { return ok_; }
   bool AtEnd() const { return pos_ == in_.size(); }
+  std::size_t Consumed() const { return pos_; }
   std::uint8_t U8() {
     const std::string_view part = Take(1);
     return part.empty() ? 0 : static_cast<std::uint8_t>(part[0]);
@@ -168,6 +173,13 @@ std::string CompleteRecord(std::uint64_t id) {
   return Record(kCompleteRecord, w.Out());
 }
 
+std::string StartRecord(std::uint64_t next_id, std::uint64_t dropped) {
+  Writer w;
+  w.U64(next_id);
+  w.U64(dropped);
+  return Record(kStartRecord, w.Out());
+}
+
 ParsedHistory ParseHistory(std::string_view bytes) {
   const ParsedHistory damaged{FileState::Damaged, {}};
   Reader header(bytes);
@@ -191,8 +203,14 @@ ParsedHistory ParseHistory(std::string_view bytes) {
     if (body[0] == kEntryRecord) {
       auto entry = ReadEntry(payload);
       if (!entry) return damaged;
+      parsed.next_id = std::max(parsed.next_id, entry->id + 1);
       positions[entry->id] = parsed.entries.size();
       parsed.entries.push_back(std::move(*entry));
+    } else if (body[0] == kStartRecord) {
+      const bool first = r.Consumed() == kStartRecordSize;
+      parsed.next_id = payload.U64();
+      parsed.dropped = payload.U64();
+      if (!first || !payload.Ok() || !payload.AtEnd()) return damaged;
     } else if (body[0] == kCompleteRecord) {
       const std::uint64_t id = payload.U64();
       const auto marked = positions.find(id);
@@ -203,6 +221,21 @@ ParsedHistory ParseHistory(std::string_view bytes) {
     }
   }
   return parsed;
+}
+
+std::string WriteHistory(const ParsedHistory& history) {
+  std::string bytes = FileHeader();
+  const std::uint64_t natural = history.entries.empty() ? 1 : history.entries.back().id + 1;
+  if (history.dropped != 0 || history.next_id != natural) bytes += StartRecord(history.next_id, history.dropped);
+  for (const auto& entry : history.entries) {
+    bytes += EntryRecord(entry);
+    if (entry.complete) bytes += CompleteRecord(entry.id);
+  }
+  return bytes;
+}
+
+std::size_t EntrySize(const Entry& entry) {
+  return EntryRecord(entry).size() + (entry.complete ? CompleteRecord(entry.id).size() : 0);
 }
 
 }  // namespace veltrix::history

@@ -3,7 +3,10 @@
 // version and a CRC-32 of both), then records appended one after another:
 // each its payload length, its type, the payload and a CRC-32 of type and
 // payload. An entry record is written before its changes land; a mark
-// record naming the entry follows once they have. Numbers are little-endian.
+// record naming the entry follows once they have. A file rewritten to drop
+// its oldest entries, or emptied, starts with a start record: the id the
+// next entry takes at least, and how many entries were dropped since the
+// history was begun or last emptied. Numbers are little-endian.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,17 +21,26 @@ inline constexpr std::uint32_t kHistoryFormat = 1;
 std::string FileHeader();
 std::string EntryRecord(const Entry& entry);
 std::string CompleteRecord(std::uint64_t id);
+std::string StartRecord(std::uint64_t next_id, std::uint64_t dropped);
 
 enum class FileState : std::uint8_t { Good, Damaged, Newer };
 
 struct ParsedHistory {
   FileState state = FileState::Good;
   std::vector<Entry> entries;  // in the order written; empty unless Good
+  std::uint64_t next_id = 1;   // above every id the file has held
+  std::uint64_t dropped = 0;
 };
 
 // Reads a whole file. Any byte out of place (a short header or record, a
 // checksum that does not match, an unknown record type, a mark for no
-// entry) makes it Damaged; a header of a later format is Newer.
+// entry, a start record after the first) makes it Damaged; a header of a
+// later format is Newer.
 ParsedHistory ParseHistory(std::string_view bytes);
+// A whole file that reads back as `history`: a start record only when the
+// entries alone would not give its next id and dropped count.
+std::string WriteHistory(const ParsedHistory& history);
+// The bytes `entry` takes in a file written by WriteHistory.
+std::size_t EntrySize(const Entry& entry);
 
 }  // namespace veltrix::history

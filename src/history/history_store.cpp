@@ -2,41 +2,41 @@
 
 #include <utility>
 
-#include "history/history_file.h"
-
 namespace veltrix::history {
 
 namespace {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 }  // namespace
 
-HistoryStore::HistoryStore(platform::Files& files, std::string path) : files_(files), path_(std::move(path)) {}
+HistoryStore::HistoryStore(platform::Files& files, std::string path, std::uint64_t limit)
+    : files_(files), path_(std::move(path)), limit_(limit) {}
 
-std::optional<std::vector<Entry>> HistoryStore::Load() {
-  std::optional<std::string> bytes = files_.ReadFile(path_);
-  if (!bytes) {
-    bytes_.clear();
-    return std::vector<Entry>{};
-  }
+bool HistoryStore::Load() {
+  const std::optional<std::uint64_t> size = files_.FileSize(path_);
+  if (size && size_ && *size == *size_) return true;
+  std::optional<std::string> bytes = size ? files_.ReadFile(path_) : std::nullopt;
+  history_ = ParsedHistory{};
+  size_.reset();
+  if (!bytes) return true;
   ParsedHistory parsed = ParseHistory(*bytes);
   switch (parsed.state) {
-    case FileState::Good: bytes_ = std::move(*bytes); return std::move(parsed.entries);
-    case FileState::Damaged:
-      if (SetAside()) return std::vector<Entry>{};
-      return std::nullopt;
+    case FileState::Good:
+      history_ = std::move(parsed);
+      size_ = bytes->size();
+      return true;
+    case FileState::Damaged: return SetAside();
     case FileState::Newer:
       if (!newer_said_) {
         newer_said_ = true;
         notice_ = "The history file " + Quoted(path_) +
                   " was written by a newer version of Veltrix; it is left as it is and changes are not recorded.";
       }
-      return std::nullopt;
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
 bool HistoryStore::SetAside() {
-  bytes_.clear();
   // "History.dat" -> "History-damaged-1.dat", the first number not taken.
   const std::size_t dot = path_.rfind('.');
   const std::size_t slash = path_.rfind('\\');
@@ -59,26 +59,73 @@ bool HistoryStore::SetAside() {
   return false;
 }
 
-std::vector<Entry> HistoryStore::Entries() { return Load().value_or(std::vector<Entry>{}); }
+std::vector<Entry> HistoryStore::Entries() { return Load() ? history_.entries : std::vector<Entry>{}; }
 
-bool HistoryStore::Append(const std::string& record) {
-  std::string bytes = bytes_.empty() ? FileHeader() : bytes_;
-  bytes += record;
+bool HistoryStore::Save(const std::string& record) {
+  bool saved = false;
+  if (size_ && *size_ != 0 && *size_ + record.size() <= limit_) {
+    saved = files_.AppendFile(path_, record);
+    if (saved) *size_ += record.size();
+  } else {
+    saved = Rewrite();
+  }
+  // What is in memory may no longer be the file: read it again next time.
+  if (!saved) size_.reset();
+  return saved;
+}
+
+bool HistoryStore::Rewrite() {
+  std::string bytes = WriteHistory(history_);
+  if (bytes.size() > limit_) {
+    auto& entries = history_.entries;
+    const std::size_t target = static_cast<std::size_t>(limit_ - limit_ / 4);
+    std::size_t total = bytes.size();
+    std::size_t drop = 0;
+    for (; drop + 1 < entries.size() && total > target; ++drop) total -= EntrySize(entries[drop]);
+    entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(drop));
+    history_.dropped += drop;
+    bytes = WriteHistory(history_);
+  }
   if (!files_.WriteFile(path_, bytes)) return false;
-  bytes_ = std::move(bytes);
+  size_ = bytes.size();
   return true;
 }
 
 std::optional<std::uint64_t> HistoryStore::Begin(Entry entry) {
-  const auto entries = Load();
-  if (!entries) return std::nullopt;
-  entry.id = entries->empty() ? 1 : entries->back().id + 1;
+  if (!Load()) return std::nullopt;
+  entry.id = history_.next_id;
   entry.complete = false;
-  if (!Append(EntryRecord(entry))) return std::nullopt;
-  return entry.id;
+  const std::string record = EntryRecord(entry);
+  history_.next_id = entry.id + 1;
+  history_.entries.push_back(std::move(entry));
+  if (!Save(record)) return std::nullopt;
+  return history_.next_id - 1;
 }
 
-bool HistoryStore::MarkComplete(std::uint64_t id) { return Append(CompleteRecord(id)); }
+bool HistoryStore::MarkComplete(std::uint64_t id) {
+  if (!Load()) return false;
+  // A mark for an entry the file does not hold would make it unreadable.
+  auto& entries = history_.entries;
+  auto it = entries.rbegin();
+  while (it != entries.rend() && it->id != id) ++it;
+  if (it == entries.rend()) return false;
+  if (it->complete) return true;
+  it->complete = true;
+  return Save(CompleteRecord(id));
+}
+
+bool HistoryStore::Clear() {
+  if (!Load()) return false;
+  ParsedHistory empty;
+  empty.next_id = history_.next_id;
+  const std::string bytes = WriteHistory(empty);
+  if (!files_.WriteFile(path_, bytes)) return false;
+  history_ = std::move(empty);
+  size_ = bytes.size();
+  return true;
+}
+
+std::uint64_t HistoryStore::DroppedCount() { return Load() ? history_.dropped : 0; }
 
 std::string HistoryStore::TakeNotice() { return std::exchange(notice_, {}); }
 

@@ -4,6 +4,9 @@
 // incomplete, before its changes land and marked complete after them.
 // A damaged file is set aside under a new name, said once, and a new one is
 // started; a file of a later format is left alone and nothing is recorded.
+// Records are appended and flushed; when one would take the file past its
+// limit, the oldest entries are dropped in one rewrite (a temporary file
+// renamed over), and ids go on counting from where they were.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,16 +14,21 @@
 #include <vector>
 
 #include "history/history_entry.h"
+#include "history/history_file.h"
 #include "platform/platform.h"
 
 namespace veltrix::history {
 
 inline constexpr std::string_view HistoryFileName = "History.dat";
+// The most the file holds. A rewrite drops the oldest entries until it is
+// back to three quarters of it, so a full history is not rewritten at every
+// step. An entry larger than the limit is kept alone.
+inline constexpr std::uint64_t kHistoryLimit = 4 * 1024 * 1024;
 
 class HistoryStore {
  public:
   // `path` is a Windows path the machine's files reach.
-  HistoryStore(platform::Files& files, std::string path);
+  HistoryStore(platform::Files& files, std::string path, std::uint64_t limit = kHistoryLimit);
 
   const std::string& Path() const { return path_; }
   // The entries, oldest first (reads the file).
@@ -30,21 +38,33 @@ class HistoryStore {
   std::optional<std::uint64_t> Begin(Entry entry);
   // The mark that the changes of entry `id` have landed.
   bool MarkComplete(std::uint64_t id);
+  // Empties the history (a new file); false when it cannot be written.
+  bool Clear();
+  // How many of the oldest entries were dropped to keep the file within its limit
+  // since the history was last cleared or begun.
+  std::uint64_t DroppedCount();
   // What the user should know about the file (set aside, of a later
   // format), each said once; empty when nothing.
   std::string TakeNotice();
 
  private:
-  // The file as it is now; a damaged one is set aside and the result is an
-  // empty history. Nothing when it is of a later format.
-  std::optional<std::vector<Entry>> Load();
+  // Brings `history_` up to the file as it is now (read again only when its
+  // size changed); a damaged one is set aside and the history is empty.
+  // False when it is of a later format or cannot be set aside.
+  bool Load();
   // False when it stays where it is.
   bool SetAside();
-  bool Append(const std::string& record);
+  // Puts `history_`, just changed by `record`, in the file: `record` is
+  // appended, or the file rewritten without its oldest entries when the
+  // limit would be passed.
+  bool Save(const std::string& record);
+  bool Rewrite();
 
   platform::Files& files_;
   std::string path_;
-  std::string bytes_;  // the file as last read or written
+  std::uint64_t limit_;
+  ParsedHistory history_;              // the file as last read or written
+  std::optional<std::uint64_t> size_;  // its size then; nothing when not known
   std::string notice_;
   bool newer_said_ = false;
   bool damage_said_ = false;

@@ -109,6 +109,19 @@ bool MachineFiles::WriteFile(const std::string& path, const std::string& data) {
   return WriteFileAtomically(host, data);
 }
 
+bool MachineFiles::AppendFile(const std::string& path, const std::string& data) {
+  const fs::path host = paths_.ToHost(path);
+  if (IsReadOnlyFile(host)) return false;
+  return AppendFileDurably(host, data);
+}
+
+std::optional<std::uint64_t> MachineFiles::FileSize(const std::string& path) {
+  const auto host = QueryHost(path);
+  struct stat info {};
+  if (!host || ::stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::string MachineFiles::FullPath(const std::string& path) { return NormalizeWindowsPath(path); }
 
 }  // namespace veltrix::machine

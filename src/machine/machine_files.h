@@ -23,6 +23,9 @@ class MachineFiles : public platform::Files {
   std::optional<std::string> ReadFilePart(const std::string& path, std::uint64_t offset, std::size_t length) override;
   // Refused for a read-only file, as Windows refuses it.
   bool WriteFile(const std::string& path, const std::string& data) override;
+  // Refused for a read-only file, as WriteFile.
+  bool AppendFile(const std::string& path, const std::string& data) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::string FullPath(const std::string& path) override;
   // Folders are read through open descriptors, each subfolder opened below
   // its parent without following links; details come from one lstat each.

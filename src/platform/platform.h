@@ -87,6 +87,16 @@ class Files {
   }
   // Writes the whole file durably (temporary file, flush, rename).
   virtual bool WriteFile(const std::string& path, const std::string& data) = 0;
+  // Adds `data` at the end of a file (made when missing) and returns once it
+  // is on disk. Refused when the path is a symbolic link, a folder or a
+  // read-only file.
+  virtual bool AppendFile(const std::string& path, const std::string& data) = 0;
+  // A file's size in bytes; nothing when it is not a file. This form reads
+  // the whole file; back-ends ask the file system.
+  virtual std::optional<std::uint64_t> FileSize(const std::string& path) {
+    auto data = ReadFile(path);
+    return data ? std::optional<std::uint64_t>(data->size()) : std::nullopt;
+  }
   virtual std::string FullPath(const std::string& path) = 0;
   // A folder opened for a search walk; nullptr when it cannot be read. This
   // form rests on List(); a back-end may read folders more cheaply.

@@ -149,6 +149,29 @@ bool Win32Files::WriteFile(const std::string& path, const std::string& data) {
   return true;
 }
 
+bool Win32Files::AppendFile(const std::string& path, const std::string& data) {
+  // Opening the reparse point itself lets a link be seen and refused rather
+  // than written through; FILE_APPEND_DATA alone keeps every write at the end.
+  Handle file(CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return false;
+  }
+  return WriteAll(file.get(), data) && FlushFileBuffers(file.get());
+}
+
+std::optional<std::uint64_t> Win32Files::FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA info;
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
 std::string Win32Files::FullPath(const std::string& path) {
   std::wstring wide = Wide(path);
   DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

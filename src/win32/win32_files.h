@@ -15,6 +15,8 @@ class Win32Files : public Files {
   std::optional<std::string> ReadFile(const std::string& path) override;
   std::optional<std::string> ReadFilePart(const std::string& path, std::uint64_t offset, std::size_t length) override;
   bool WriteFile(const std::string& path, const std::string& data) override;
+  bool AppendFile(const std::string& path, const std::string& data) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
   std::string FullPath(const std::string& path) override;
 };
 

@@ -80,6 +80,103 @@ TEST(HistoryStore, AFileOfALaterFormatIsLeftAloneAndNothingRecorded) {
                                     "\" was written by a newer version of Veltrix; it is left as it is and changes are "
                                     "not recorded.");
   EXPECT_EQ(store.TakeNotice(), "");  // said once
+  EXPECT_FALSE(store.Clear());
+  EXPECT_EQ(files.files[kPath], later);
+}
+
+// Memory files that count whole writes, so appends can be told from rewrites.
+struct CountingFiles : testing::MemoryFiles {
+  int rewrites = 0;
+  bool WriteFile(const std::string& p, const std::string& data) override {
+    ++rewrites;
+    return MemoryFiles::WriteFile(p, data);
+  }
+};
+
+std::vector<std::uint64_t> Ids(const std::vector<Entry>& entries) {
+  std::vector<std::uint64_t> ids;
+  for (const auto& e : entries) ids.push_back(e.id);
+  return ids;
+}
+
+TEST(HistoryStore, RecordsAreAppendedAndAnotherWritersEntriesAreSeen) {
+  CountingFiles files;
+  HistoryStore store(files, kPath);
+  ASSERT_EQ(store.Begin(Apply("misc")), 1u);
+  const std::string first = files.files[kPath];
+  ASSERT_TRUE(store.MarkComplete(1));
+  // Another copy (the CLI beside the window) adds an entry in between.
+  HistoryStore other(files, kPath);
+  ASSERT_EQ(other.Begin(Apply("desktop")), 2u);
+  ASSERT_EQ(store.Begin(Apply("logon")), 3u);
+
+  EXPECT_EQ(files.rewrites, 1);  // only the new file was written whole
+  EXPECT_EQ(files.files[kPath].substr(0, first.size()), first);
+  EXPECT_EQ(Ids(HistoryStore(files, kPath).Entries()), (std::vector<std::uint64_t>{1, 2, 3}));
+  EXPECT_FALSE(store.MarkComplete(9));  // no such entry: no mark that would spoil the file
+  EXPECT_EQ(ParseHistory(files.files[kPath]).state, FileState::Good);
+}
+
+TEST(HistoryStore, TheOldestEntriesAreDroppedAtTheLimitAndIdsKeepCounting) {
+  CountingFiles files;
+  Entry sample = Apply("misc");
+  sample.id = 1;
+  sample.complete = true;
+  const std::uint64_t limit = FileHeader().size() + 5 * EntrySize(sample);
+  HistoryStore store(files, kPath, limit);
+  for (std::uint64_t id = 1; id <= 5; ++id) {
+    ASSERT_EQ(store.Begin(Apply("misc")), id);
+    ASSERT_TRUE(store.MarkComplete(id));
+  }
+  EXPECT_EQ(files.rewrites, 1);
+  EXPECT_EQ(store.DroppedCount(), 0u);
+
+  // The sixth passes the limit: one rewrite keeps three quarters of it at most.
+  ASSERT_EQ(store.Begin(Apply("misc")), 6u);
+  EXPECT_EQ(files.rewrites, 2);
+  EXPECT_LE(files.files[kPath].size(), limit);
+  const auto kept = Ids(store.Entries());
+  EXPECT_EQ(kept, (std::vector<std::uint64_t>{4, 5, 6}));
+  EXPECT_EQ(store.DroppedCount(), 3u);
+  ASSERT_TRUE(store.MarkComplete(6));
+
+  HistoryStore reopened(files, kPath, limit);
+  EXPECT_EQ(Ids(reopened.Entries()), kept);
+  EXPECT_EQ(reopened.DroppedCount(), 3u);
+  EXPECT_TRUE(reopened.Entries().back().complete);
+  EXPECT_EQ(reopened.Begin(Apply("misc")), 7u);
+}
+
+TEST(HistoryStore, AnEntryLargerThanTheLimitIsKeptAlone) {
+  testing::MemoryFiles files;
+  HistoryStore store(files, kPath, 200);
+  ASSERT_EQ(store.Begin(Apply("misc")), 1u);
+  Entry big = Apply("misc");
+  big.changes[0].after->data.assign(300, 7);
+  ASSERT_EQ(store.Begin(big), 2u);
+  EXPECT_EQ(Ids(store.Entries()), (std::vector<std::uint64_t>{2}));
+  EXPECT_EQ(store.DroppedCount(), 1u);
+}
+
+TEST(HistoryStore, ClearEmptiesTheHistoryButIdsAreNotShownTwice) {
+  testing::MemoryFiles files;
+  Entry sample = Apply("misc");
+  const std::uint64_t limit = FileHeader().size() + 2 * EntrySize(sample) + 10;
+  HistoryStore store(files, kPath, limit);
+  for (int i = 0; i < 4; ++i) store.Begin(Apply("misc"));
+  ASSERT_GT(store.DroppedCount(), 0u);
+
+  ASSERT_TRUE(store.Clear());
+  EXPECT_TRUE(store.Entries().empty());
+  EXPECT_EQ(store.DroppedCount(), 0u);
+  HistoryStore reopened(files, kPath, limit);
+  EXPECT_TRUE(reopened.Entries().empty());
+  EXPECT_EQ(reopened.DroppedCount(), 0u);
+  EXPECT_EQ(reopened.Begin(Apply("misc")), 5u);
+
+  testing::MemoryFiles none;  // clearing a history never begun makes an empty file
+  EXPECT_TRUE(HistoryStore(none, kPath).Clear());
+  EXPECT_EQ(none.files[kPath], FileHeader());
 }
 
 }  // namespace

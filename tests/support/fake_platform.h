@@ -66,6 +66,7 @@ class FakeFiles : public platform::Files {
   bool CopyFile(const std::string&, const std::string&, bool) override { return false; }
   std::optional<std::string> ReadFile(const std::string&) override { return std::nullopt; }
   bool WriteFile(const std::string&, const std::string&) override { return false; }
+  bool AppendFile(const std::string&, const std::string&) override { return false; }
   std::string FullPath(const std::string& path) override {
     return path.size() > 1 && path[1] == ':' ? path : "C:\\cwd\\" + path;
   }

@@ -36,6 +36,10 @@ class MemoryFiles : public platform::Files {
     files[p] = data;
     return true;
   }
+  bool AppendFile(const std::string& p, const std::string& data) override {
+    files[p] += data;
+    return true;
+  }
   std::string FullPath(const std::string& p) override { return p; }
 };
 

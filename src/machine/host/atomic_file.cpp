@@ -27,6 +27,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+void SyncFolder(const fs::path& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
 // Creates the temporary file (the umask applies to a new file's mode), lets
 // `fill` write it, then puts it in place. A mode of 0 keeps the default.
 bool Replace(const fs::path& path, mode_t mode, const std::function<bool(int)>& fill) {
@@ -48,11 +56,7 @@ bool Replace(const fs::path& path, mode_t mode, const std::function<bool(int)>& 
     ::unlink(temp.c_str());
     return false;
   }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolder(folder);
   return true;
 }
 
@@ -88,6 +92,22 @@ bool CopyFileAtomically(const fs::path& from, const fs::path& to) {
     }
   });
   ::close(in);
+  return ok;
+}
+
+bool AppendFileDurably(const fs::path& path, std::string_view data) {
+  bool made = false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    made = fd >= 0;
+  }
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && WriteAll(fd, data.data(), data.size()) &&
+            ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && made) SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
   return ok;
 }
 

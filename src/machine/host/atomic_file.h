@@ -10,5 +10,9 @@ namespace veltrix::machine {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
 // Copies a regular file the same way; the copy keeps the source's mode.
 bool CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// Adds `data` at the end of a regular file, made when missing, and flushes
+// it (and the folder, for a new file) before returning. A link at that name
+// is refused, not written through.
+bool AppendFileDurably(const std::filesystem::path& path, std::string_view data);
 
 }  // namespace veltrix::machine

@@ -97,6 +97,22 @@ TEST_F(MachineFilesTest, WritesReplaceALinkInsteadOfWritingThroughIt) {
   EXPECT_FALSE(files.ReadFile("C:\\work\\nothing").has_value());
 }
 
+TEST_F(MachineFilesTest, AppendsAddToTheEndAndNeverGoThroughALink) {
+  EXPECT_TRUE(files.AppendFile("C:\\work\\plain.txt", " more"));
+  EXPECT_TRUE(files.AppendFile("C:\\work\\new.log", "one"));
+  EXPECT_TRUE(files.AppendFile("C:\\work\\new.log", "two"));
+  EXPECT_EQ(ReadText(m.drive_c() / "work" / "plain.txt"), "plain more");
+  EXPECT_EQ(ReadText(m.drive_c() / "work" / "new.log"), "onetwo");
+  EXPECT_EQ(files.FileSize("C:\\work\\new.log"), 6u);
+
+  EXPECT_FALSE(files.AppendFile("C:\\work\\file-link", "x"));
+  EXPECT_EQ(ReadText(m.path() / "outside" / "precious.txt"), "keep me");
+  EXPECT_FALSE(files.AppendFile("C:\\work\\sub", "x"));
+  ASSERT_TRUE(files.SetAttributes("C:\\work\\new.log", Attr::ReadOnly));
+  EXPECT_FALSE(files.AppendFile("C:\\work\\new.log", "x"));
+  EXPECT_EQ(files.FileSize("C:\\work\\sub"), std::nullopt);
+}
+
 TEST_F(MachineFilesTest, PartsOfAFileAreReadAsFarAsTheFileGoes) {
   EXPECT_EQ(files.ReadFilePart("C:\\work\\plain.txt", 1, 3), "lai");
   EXPECT_EQ(files.ReadFilePart("C:\\work\\plain.txt", 2, 100), "ain");
