@@ -89,7 +89,7 @@ struct Machine {
 TEST(Undo, EachKindOfChangeComesBackAndTheUndoUndoes) {
   const struct {
     const char* kind;
-    std::function<void(UndoTest&)> change;
+    std::function<void(Machine&)> change;
   } cases[] = {
       {"value created", [](Machine& t) { t.Write(Root::CurrentUser, "Software\\T", "New", 5); }},
       {"value changed", [](Machine& t) { t.Write(Root::CurrentUser, "Software\\T", "Old", 9); }},
