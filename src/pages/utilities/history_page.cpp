@@ -5,16 +5,48 @@
 #include <string_view>
 
 #include "history/history_store.h"
+#include "history/undo.h"
 #include "pages/utilities/history_rows.h"
+#include "platform/registry/registry_session.h"
+#include "ui/dialogs.h"
 
 namespace veltrix::pages {
 
 namespace {
+using ui::MessageButtons;
+using ui::MessageKind;
+using ui::MessageResult;
+
 constexpr std::string_view kNoHistory = "No change history is kept for this machine.";
+constexpr std::string_view kConflictQuestion = "These values were changed since this entry was made:\n";
+constexpr std::string_view kOverwriteThem = "\nOverwrite them with what the entry replaced? No restores only the others.";
+constexpr std::string_view kUndone = "The entry was undone.";
+constexpr std::string_view kUndoneIncomplete = "The entry was marked incomplete: what it recorded was restored.";
+constexpr std::string_view kLeft = "\nThese values were left as they are, changed since the entry was made:\n";
+constexpr std::string_view kNotUndoable = "This entry cannot be undone.";
+constexpr std::string_view kRegistryWriteError = "Registry write error: ";
+constexpr std::string_view kClearQuestion =
+    "Clear the whole change history? What Veltrix changed stays as it is, but can no longer be undone here.";
+constexpr std::string_view kNotCleared = "The change history could not be cleared.";
+
+std::string DroppedText(std::uint64_t dropped) {
+  if (dropped == 0) return {};
+  return dropped == 1 ? "1 older entry was dropped to keep the history within its size limit."
+                      : std::to_string(dropped) + " older entries were dropped to keep the history within its size limit.";
+}
+
+// One line per change: where it is.
+std::string Places(const std::vector<registry::RegChange>& changes) {
+  std::string out;
+  for (const auto& change : changes) out += HistoryChangePlace(change) + "\n";
+  return out;
+}
 }  // namespace
 
 HistoryPage::HistoryPage(PageHost& host) : Page(host, PageIds::History) {
   HistoryList.OnChange = [this] { ShowChanges(); };
+  UndoBtn.OnClick = [this] { Undo(); };
+  ClearHistoryBtn.OnClick = [this] { Clear(); };
 }
 
 void HistoryPage::Load() {
@@ -26,7 +58,7 @@ void HistoryPage::List(std::uint64_t id) {
   history::HistoryStore* store = Host().History();
   entries_ = store ? store->Entries() : std::vector<history::Entry>{};
   std::reverse(entries_.begin(), entries_.end());
-  DroppedLabel.SetCaption(store ? "" : std::string(kNoHistory));
+  DroppedLabel.SetCaption(store ? DroppedText(store->DroppedCount()) : std::string(kNoHistory));
   std::vector<ui::ListItem> rows;
   rows.reserve(entries_.size());
   int select = entries_.empty() ? -1 : 0;
@@ -60,6 +92,46 @@ void HistoryPage::ShowChanges() {
   }
   ChangesList.SetItems(std::move(rows));
   UndoBtn.SetEnabled(entry && entry->undoable);
+}
+
+void HistoryPage::Undo() {
+  history::HistoryStore* store = Host().History();
+  const history::Entry* entry = Selected();
+  if (!store || !entry) return;
+  auto& reg = Host().Registry();
+  auto& dialogs = Host().Dialogs();
+  bool overwrite = false;
+  if (const auto conflicts = history::UndoConflicts(reg, *entry); !conflicts.empty()) {
+    const std::string question = std::string(kConflictQuestion) + Places(conflicts) + std::string(kOverwriteThem);
+    overwrite = ui::ShowMessageBox(dialogs, question, MessageKind::Confirmation, MessageButtons::YesNo) ==
+                MessageResult::Yes;
+  }
+  const history::UndoResult result = history::UndoEntry(reg, *store, entry->id, overwrite);
+  // The list shows the undo's own entry; `entry` points into the list read before.
+  List(result.entry.value_or(0));
+  if (!result.error.empty()) {
+    ui::ShowMessageBox(dialogs, std::string(kRegistryWriteError) + result.error, MessageKind::Error, MessageButtons::Ok);
+    return;
+  }
+  if (result.status == history::UndoResult::Status::NotUndoable) {
+    ui::ShowMessageBox(dialogs, std::string(kNotUndoable), MessageKind::Error, MessageButtons::Ok);
+    return;
+  }
+  std::string said(result.was_incomplete ? kUndoneIncomplete : kUndone);
+  if (!result.left.empty()) said += std::string(kLeft) + Places(result.left);
+  ui::ShowMessageBox(dialogs, said, MessageKind::Information, MessageButtons::Ok);
+}
+
+void HistoryPage::Clear() {
+  history::HistoryStore* store = Host().History();
+  if (!store) return;
+  auto& dialogs = Host().Dialogs();
+  if (ui::ShowMessageBox(dialogs, std::string(kClearQuestion), MessageKind::Confirmation, MessageButtons::YesNo) !=
+      MessageResult::Yes)
+    return;
+  const bool cleared = store->Clear();
+  List(0);
+  if (!cleared) ui::ShowMessageBox(dialogs, std::string(kNotCleared), MessageKind::Error, MessageButtons::Ok);
 }
 
 }  // namespace veltrix::pages

@@ -34,6 +34,11 @@ class HistoryPage : public Page {
   // The entry of the list's selected row; nullptr when none.
   const history::Entry* Selected() const;
   void ShowChanges();
+  // Restores what the selected entry replaced, asking before it overwrites
+  // values changed since.
+  void Undo();
+  // Empties the history after a question.
+  void Clear();
   // Lists the entries anew and selects entry `id` (the newest when it is gone).
   void List(std::uint64_t id);
 

@@ -29,10 +29,11 @@ RegChange ValueChange(std::string key, std::string name, std::optional<RegValue>
   return c;
 }
 
-struct HistoryPageTest : ::testing::Test {
+// The form with a history kept in memory.
+struct HistoryHarness {
   FormHarness h;
   MemoryFiles files;
-  void SetUp() override {
+  HistoryHarness() {
     h.platform.files = &files;
     h.form.KeepHistoryIn(kHistory);
   }
@@ -59,6 +60,7 @@ struct HistoryPageTest : ::testing::Test {
     return out;
   }
 };
+struct HistoryPageTest : ::testing::Test, HistoryHarness {};
 
 TEST_F(HistoryPageTest, ListsTheEntriesNewestFirstAndTheSelectedOnesChanges) {
   Record("misc", {ValueChange(kExplorer, "NoFileMenu", Dword(0), Dword(1))});
@@ -126,6 +128,106 @@ TEST_F(HistoryPageTest, ShowingThePageAgainListsWhatAnApplyAddedAndKeepsTheSelec
   EXPECT_EQ(rows[0].sub_items[0], "Miscellaneous");
   EXPECT_EQ(List().ItemIndex(), 2);
   EXPECT_EQ(Changes()[0][1], "MenuShowDelay");
+}
+
+TEST(HistoryPageUndo, AsksAboutValuesChangedSinceAndNoRestoresOnlyTheOthers) {
+  struct Case {
+    ui::MessageResult answer;
+    bool complete;
+    std::uint32_t no_file_menu_after;  // changed to 5 since the entry
+    const char* said;
+  };
+  const Case cases[] = {
+      {ui::MessageResult::No, true, 5,
+       "The entry was undone.\nThese values were left as they are, changed since the entry was made:\n"
+       "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\NoFileMenu\n"},
+      {ui::MessageResult::Yes, true, 0, "The entry was undone."},
+      {ui::MessageResult::Yes, false, 0, "The entry was marked incomplete: what it recorded was restored."},
+  };
+  for (const Case& c : cases) {
+    HistoryHarness t;
+    FormHarness& h = t.h;
+    t.Record("misc", {ValueChange(kExplorer, "NoFileMenu", Dword(0), Dword(1)),
+                      ValueChange(kExplorer, "NoClose", std::nullopt, Dword(1))},
+             c.complete);
+    h.SetDword(Root::CurrentUser, kExplorer, "NoFileMenu", 5);
+    h.SetDword(Root::CurrentUser, kExplorer, "NoClose", 1);
+    t.Show();
+    h.dialogs.QueueAnswer(c.answer);
+    h.C("UndoBtn").Click();
+
+    ASSERT_EQ(h.dialogs.messages.size(), 2u);
+    EXPECT_EQ(h.dialogs.messages[0].text,
+              "These values were changed since this entry was made:\n"
+              "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\NoFileMenu\n"
+              "\nOverwrite them with what the entry replaced? No restores only the others.");
+    EXPECT_EQ(h.dialogs.messages[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(h.LastMessage(), c.said);
+    EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoFileMenu"), c.no_file_menu_after);
+    EXPECT_FALSE(h.Get(Root::CurrentUser, kExplorer, "NoClose"));
+
+    // The undo is an entry of its own, shown and selected at the top.
+    const auto& rows = t.List().Items();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(t.List().ItemIndex(), 0);
+    EXPECT_EQ(rows[0].sub_items[1], "undo");
+    const auto changes = t.Changes();
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front()[1], "NoClose");  // undone last change first
+    EXPECT_EQ(changes.front()[2], "1 \u2192 absent");
+    EXPECT_EQ(changes.size(), c.answer == ui::MessageResult::Yes ? 2u : 1u);
+  }
+}
+
+TEST_F(HistoryPageTest, UndoWithoutConflictsAsksNothing) {
+  Record("misc", {ValueChange(kExplorer, "NoFileMenu", Dword(0), Dword(1))});
+  h.SetDword(Root::CurrentUser, kExplorer, "NoFileMenu", 1);
+  Show();
+  h.C("UndoBtn").Click();
+  ASSERT_EQ(h.dialogs.messages.size(), 1u);
+  EXPECT_EQ(h.LastMessage(), "The entry was undone.");
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoFileMenu"), 0u);
+}
+
+TEST_F(HistoryPageTest, ClearHistoryEmptiesItOnlyAfterAYes) {
+  Record("misc", {ValueChange(kExplorer, "NoFileMenu", Dword(0), Dword(1))});
+  Show();
+  h.dialogs.QueueAnswer(ui::MessageResult::No);
+  h.C("ClearHistoryBtn").Click();
+  EXPECT_EQ(h.dialogs.messages.at(0).kind, ui::MessageKind::Confirmation);
+  EXPECT_EQ(List().Items().size(), 1u);
+  EXPECT_EQ(h.form.History()->Entries().size(), 1u);
+
+  h.dialogs.QueueAnswer(ui::MessageResult::Yes);
+  h.C("ClearHistoryBtn").Click();
+  EXPECT_TRUE(List().Items().empty());
+  EXPECT_TRUE(h.C("ChangesList").Items().empty());
+  EXPECT_TRUE(h.form.History()->Entries().empty());
+  for (const char* button : {"UndoBtn", "ClearHistoryBtn", "ExportBtn"}) EXPECT_FALSE(h.C(button).Enabled()) << button;
+  EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoFileMenu"), std::nullopt);  // the registry is not touched
+}
+
+TEST(HistoryPageDropped, SaysWhenOldEntriesWereDroppedForTheSizeLimit) {
+  FormHarness h;
+  MemoryFiles files;
+  h.platform.files = &files;
+  h.form.KeepHistoryIn(kHistory);
+  h.form.ShowPage(18);
+  EXPECT_EQ(h.C("DroppedLabel").Caption(), "");
+  // A store with a small limit over the same file, as a long-used history.
+  history::HistoryStore small(files, kHistory, 600);
+  for (int i = 0; i < 12; ++i) {
+    history::Entry e;
+    e.page = "misc";
+    e.action = "apply";
+    e.changes = {ValueChange(kExplorer, "Value" + std::to_string(i), std::nullopt, Dword(1))};
+    small.Begin(e);
+  }
+  ASSERT_GT(small.DroppedCount(), 1u);
+  h.form.ShowPage(11);
+  h.form.ShowPage(18);
+  EXPECT_EQ(h.C("DroppedLabel").Caption(),
+            std::to_string(small.DroppedCount()) + " older entries were dropped to keep the history within its size limit.");
 }
 
 TEST(HistoryPageWithoutHistory, SaysSoAndOffersNothing) {
