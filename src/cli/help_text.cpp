@@ -35,6 +35,9 @@ constexpr OptionHelp kOptions[] = {
      "undo entry N of the change history; values changed since the entry are left as they are and named "
      "(exit status 3), unless --force is given; an unknown entry or one that cannot be undone: exit status 2"},
     {"--force", "with --undo: overwrite the values changed since the entry too"},
+    {"--export-reg N FILE",
+     "write history entry N to FILE as a registry-editor file (.reg); with --reverse, what undoing it "
+     "restores"},
     {"-h, --help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };

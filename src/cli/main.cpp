@@ -1,6 +1,7 @@
 // veltrix-cli [--machine DIR] [--dry-launch] [-e 'STATEMENT; STATEMENT…'] [SCRIPT | -]
 // veltrix-cli [--machine DIR] --history
 // veltrix-cli [--machine DIR] --undo N [--force]
+// veltrix-cli [--machine DIR] --export-reg N [--reverse] FILE
 // veltrix-cli --list-machines | --help | --version
 //
 // Runs the statements against the form model on the chosen machine and
@@ -16,6 +17,7 @@
 // to its end; 2 for a script that cannot run (reason on stderr, nothing
 // written) or a bad statement read from standard input (skipped); 1 when the
 // machine cannot be used or its registry not saved.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/final_save.h"
@@ -32,6 +35,7 @@
 #include "cli/help_text.h"
 #include "cli/undo_command.h"
 #include "history/history_store.h"
+#include "history/reg_export.h"
 #include "open/open_machine.h"
 #include "platform/platform.h"
 #include "platform/registry/registry_session.h"
@@ -62,6 +66,9 @@ struct Options {
   bool history = false;
   std::optional<std::uint64_t> undo;
   bool force = false;
+  std::optional<std::string> export_reg;  // the entry's id as given
+  bool reverse = false;
+  std::string export_file;  // the file argument, which is no script then
   std::vector<std::string> inline_scripts;
   std::optional<std::string> script_file;  // "-" is standard input
   bool FromStandardInput() const { return script_file == "-"; }
@@ -98,6 +105,10 @@ Options ParseArgs(int argc, char** argv) {
       o.undo = std::stoull(n);
     } else if (arg == "--force") {
       o.force = true;
+    } else if (arg == "--export-reg") {
+      o.export_reg = value(i, arg);
+    } else if (arg == "--reverse") {
+      o.reverse = true;
     } else if (arg == "-h" || arg == "--help") {
       Print(cli::HelpText());
       std::exit(0);
@@ -120,6 +131,13 @@ Options ParseArgs(int argc, char** argv) {
   if (o.undo && (o.history || o.list_machines || !o.inline_scripts.empty() || o.script_file))
     throw UsageError{"--undo runs no script"};
   if (o.force && !o.undo) throw UsageError{"--force goes with --undo"};
+  if (o.export_reg && (o.history || o.list_machines || !o.inline_scripts.empty()))
+    throw UsageError{"--export-reg runs no script"};
+  if (o.export_reg) {
+    if (!o.script_file || o.FromStandardInput()) throw UsageError{"--export-reg needs a file to write"};
+    o.export_file = *std::exchange(o.script_file, std::nullopt);
+  }
+  if (o.reverse && !o.export_reg) throw UsageError{"--reverse goes with --export-reg"};
   if (!open::MachinesCanBeChosen()) {
     if (o.machine) throw UsageError{"--machine is not available on Windows: the machine is the running system"};
     if (o.list_machines) throw UsageError{"--list-machines is not available on Windows: the machine is the running system"};
@@ -204,6 +222,39 @@ int PrintHistory(const Options& options) {
   return 0;
 }
 
+// Entry N of the machine's history, or its reverse, as a registry-editor
+// file; 2 when there is no such entry.
+int ExportReg(const Options& options) {
+  const std::string& id_text = *options.export_reg;
+  std::uint64_t id = 0;
+  const auto [end, error] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
+  if (error != std::errc() || end != id_text.data() + id_text.size()) return Fail(2, "no history entry \"" + id_text + "\"");
+  std::unique_ptr<open::Machine> machine;
+  try {
+    machine = open::OpenMachine(options.machine);
+  } catch (const std::exception& e) {
+    return Fail(1, std::string("cannot use the machine: ") + e.what());
+  }
+  platform::Platform platform = machine->View();
+  const std::string path = app::HistoryFilePath(platform.shell, false);
+  std::vector<history::Entry> chosen;
+  if (!path.empty() && platform.files) {
+    history::HistoryStore store(*platform.files, path);
+    for (auto& entry : store.Entries()) {
+      if (entry.id == id) chosen.push_back(std::move(entry));
+    }
+    if (const std::string notice = store.TakeNotice(); !notice.empty()) Fail(0, notice);
+  }
+  if (chosen.empty()) return Fail(2, "no history entry \"" + id_text + "\"");
+  const std::string bytes = history::ExportReg(
+      chosen, options.reverse ? history::RegDirection::Reverse : history::RegDirection::Change);
+  const std::string& file = options.export_file;
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if ((out && std::fclose(out) != 0) || !written) return Fail(1, "cannot write \"" + file + "\"");
+  return 0;
+}
+
 // Statements read from standard input, each run as its line arrives; a bad
 // one is reported and skipped. 2 when any was bad, else 0.
 int RunStandardInput(app::ScriptRunner& runner, int number) {
@@ -285,6 +336,7 @@ int main(int argc, char** argv) {
     if (options.list_machines) return ListMachines();
     if (options.history) return PrintHistory(options);
     if (options.undo) return cli::UndoCommand(options.machine, *options.undo, options.force);
+    if (options.export_reg) return ExportReg(options);
     return Run(options, script);
   } catch (const std::exception& e) {
     return Fail(1, e.what());

@@ -71,6 +71,22 @@ TEST(HistoryFile, EveryTruncationAndEveryChangedByteIsDamage) {
   EXPECT_EQ(ParseHistory(file + CompleteRecord(9)).state, FileState::Damaged);  // a mark for no entry
 }
 
+TEST(HistoryFile, AStartRecordCarriesTheNextIdAndTheDroppedCount) {
+  const ParsedHistory parsed = ParseHistory(FileHeader() + StartRecord(10, 7) + EntryRecord(SampleEntry(12)));
+  ASSERT_EQ(parsed.state, FileState::Good);
+  EXPECT_EQ(parsed.next_id, 13u);  // an entry above the start goes first
+  EXPECT_EQ(parsed.dropped, 7u);
+  EXPECT_EQ(ParseHistory(FileHeader() + StartRecord(10, 7)).next_id, 10u);
+  EXPECT_EQ(ParseHistory(SampleFile() + StartRecord(10, 7)).state, FileState::Damaged);  // only first
+
+  // Written back, a start record appears only when the entries do not say it all.
+  EXPECT_EQ(WriteHistory(ParseHistory(SampleFile())), FileHeader() + EntryRecord(SampleEntry(1)) +
+                                                          CompleteRecord(1) + EntryRecord(SampleEntry(2)));
+  ParsedHistory cleared;
+  cleared.next_id = 5;
+  EXPECT_EQ(WriteHistory(cleared), FileHeader() + StartRecord(5, 0));
+}
+
 TEST(HistoryFile, ALaterFormatIsNotDamage) {
   std::string later = FileHeader().substr(0, 12);
   later[8] = static_cast<char>(kHistoryFormat + 1);
