@@ -35,10 +35,11 @@ std::optional<std::optional<RegValue>> ValueNow(RegistrySession& reg, const RegC
   }
 }
 
-// Neither what the entry left nor what the undo restores; a value that cannot
-// be read is not known to be the entry's.
+// Neither what the entry left nor what the undo restores. A value that
+// cannot be read is none: the write that restores it meets the fault and
+// reports it.
 bool IsConflict(const RegChange& change, const std::optional<std::optional<RegValue>>& now) {
-  return !now || (*now != change.after && *now != change.before);
+  return now && *now != change.after && *now != change.before;
 }
 
 void RestoreValue(RegistrySession& reg, const RegChange& change) {

@@ -131,6 +131,26 @@ TEST(UndoCli, AnIncompleteEntryIsRestoredAndSaidSo) {
   EXPECT_EQ(Readback(dir).String(Root::CurrentUser, kDesktop, "MenuShowDelay"), "400");
 }
 
+// A fault in user.reg where the undo writes: the file is left as it is, the
+// run says so and fails, and nothing is taken for a value changed since.
+TEST(UndoCli, ARefusedHiveIsLeftAsItIsAndReported) {
+  TempFolder tmp;
+  const fs::path dir = PrefixCopy(tmp);
+  ASSERT_EQ(Cli(dir, "show misc; set CheckBox11 on; command apply").status, 0);
+  std::string text = ReadWholeFile(dir / "user.reg");
+  const auto header = text.find("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Policies\\\\Explorer]");
+  ASSERT_NE(header, std::string::npos);
+  text.insert(text.find('\n', text.find('\n', header) + 1) + 1, "\"NoDrives\"=dword:zz\n");
+  tmp.Write("prefix/user.reg", text);
+
+  const Result r = Undo(dir, {"1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReadWholeFile(dir / "user.reg"), text);
+  EXPECT_NE(r.err.find("malformed dword (the file is left as it is)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("changed since"), std::string::npos) << r.err;
+}
+
 TEST(UndoCli, AnUnknownEntryOrAScriptIsRefused) {
   TempFolder tmp;
   const fs::path dir = PrefixCopy(tmp);
