@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "history/history_store.h"
+#include "history/reg_export.h"
 #include "history/undo.h"
 #include "pages/utilities/history_rows.h"
+#include "platform/platform.h"
 #include "platform/registry/registry_session.h"
 #include "ui/dialogs.h"
 
@@ -28,6 +30,10 @@ constexpr std::string_view kRegistryWriteError = "Registry write error: ";
 constexpr std::string_view kClearQuestion =
     "Clear the whole change history? What Veltrix changed stays as it is, but can no longer be undone here.";
 constexpr std::string_view kNotCleared = "The change history could not be cleared.";
+constexpr std::string_view kExportTitle = "Export history";
+constexpr std::string_view kExportFilter = "Registration files (*.reg)|*.reg|All files (*.*)|*.*";
+constexpr std::string_view kNotWritten = "Could not write ";
+constexpr std::string_view kExported = " exported to ";
 
 std::string DroppedText(std::uint64_t dropped) {
   if (dropped == 0) return {};
@@ -47,6 +53,7 @@ HistoryPage::HistoryPage(PageHost& host) : Page(host, PageIds::History) {
   HistoryList.OnChange = [this] { ShowChanges(); };
   UndoBtn.OnClick = [this] { Undo(); };
   ClearHistoryBtn.OnClick = [this] { Clear(); };
+  ExportBtn.OnClick = [this] { Export(); };
 }
 
 void HistoryPage::Load() {
@@ -132,6 +139,42 @@ void HistoryPage::Clear() {
   const bool cleared = store->Clear();
   List(0);
   if (!cleared) ui::ShowMessageBox(dialogs, std::string(kNotCleared), MessageKind::Error, MessageButtons::Ok);
+}
+
+void HistoryPage::Export() {
+  // The highlighted entries, else the one with the focus; oldest first.
+  std::vector<history::Entry> chosen;
+  const auto& rows = HistoryList.Items();
+  for (std::size_t i = 0; i < rows.size() && i < entries_.size(); ++i) {
+    if (rows[i].selected) chosen.push_back(entries_[i]);
+  }
+  if (chosen.empty()) {
+    if (const history::Entry* entry = Selected()) chosen.push_back(*entry);
+  }
+  if (chosen.empty()) return;
+  std::reverse(chosen.begin(), chosen.end());
+  const bool reverse = ReverseBox.Checked();
+  auto& dialogs = Host().Dialogs();
+  const auto chosen_path = dialogs.SaveFile(ui::FileDialogRequest{
+      std::string(kExportTitle), std::string(kExportFilter), reverse ? "history-reverse.reg" : "history.reg"});
+  if (!chosen_path) return;
+  std::string path = *chosen_path;
+  const auto name_start = path.find_last_of('\\');
+  if (path.find('.', name_start == std::string::npos ? 0 : name_start) == std::string::npos) path += ".reg";
+  std::string text;
+  try {
+    text = history::ExportReg(chosen, reverse ? history::RegDirection::Reverse : history::RegDirection::Change);
+  } catch (const registry::ERegistryException& e) {
+    ui::ShowMessageBox(dialogs, e.what(), MessageKind::Error, MessageButtons::Ok);
+    return;
+  }
+  platform::Files* files = Host().Platform().files;
+  if (!files || !files->WriteFile(path, text)) {
+    ui::ShowMessageBox(dialogs, std::string(kNotWritten) + path + ".", MessageKind::Error, MessageButtons::Ok);
+    return;
+  }
+  const std::string count = chosen.size() == 1 ? "1 entry" : std::to_string(chosen.size()) + " entries";
+  ui::ShowMessageBox(dialogs, count + std::string(kExported) + path + ".", MessageKind::Information, MessageButtons::Ok);
 }
 
 }  // namespace veltrix::pages

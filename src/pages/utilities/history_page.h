@@ -39,6 +39,9 @@ class HistoryPage : public Page {
   void Undo();
   // Empties the history after a question.
   void Clear();
+  // Writes the highlighted entries (else the selected one), or their reverse,
+  // to a registry file the user names.
+  void Export();
   // Lists the entries anew and selects entry `id` (the newest when it is gone).
   void List(std::uint64_t id);
 

@@ -207,6 +207,48 @@ TEST_F(HistoryPageTest, ClearHistoryEmptiesItOnlyAfterAYes) {
   EXPECT_EQ(h.GetDword(Root::CurrentUser, kExplorer, "NoFileMenu"), std::nullopt);  // the registry is not touched
 }
 
+TEST_F(HistoryPageTest, ExportWritesTheHighlightedEntriesOrTheirReverseAsARegistryFile) {
+  Record("misc", {ValueChange(kExplorer, "NoFileMenu", Dword(0), Dword(1))});
+  Record("misc", {ValueChange(kExplorer, "NoClose", Dword(0), Dword(2))});
+  Record("misc", {ValueChange(kExplorer, "NoRun", Dword(0), Dword(3))});
+  Show();
+  List().SetItemSelected(0, true);  // the NoRun entry
+  List().SetItemSelected(2, true);  // the NoFileMenu entry
+  struct Case {
+    bool reverse;
+    const char* path;  // as chosen; ".reg" is added when it has no extension
+    const char* written;
+    std::vector<std::string> in_order;
+  };
+  const Case cases[] = {
+      {false, "C:\\out\\forward", "C:\\out\\forward.reg", {"\"NoFileMenu\"=dword:00000001", "\"NoRun\"=dword:00000003"}},
+      {true, "C:\\out\\back.reg", "C:\\out\\back.reg", {"\"NoRun\"=dword:00000000", "\"NoFileMenu\"=dword:00000000"}},
+  };
+  for (const Case& c : cases) {
+    h.C("ReverseBox").SetChecked(c.reverse);
+    h.dialogs.QueueChoice(c.path);
+    h.C("ExportBtn").Click();
+    EXPECT_EQ(h.dialogs.file_dialogs.back().type, "save");
+    ASSERT_TRUE(files.files.count(c.written)) << c.written;
+    const std::string& bytes = files.files[c.written];
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    const std::string text = registry::DecodeRegString(std::vector<std::uint8_t>(bytes.begin() + 2, bytes.end()));
+    EXPECT_TRUE(text.starts_with("Windows Registry Editor Version 5.00")) << text;
+    EXPECT_EQ(text.find("NoClose"), std::string::npos) << text;  // not highlighted
+    const auto first = text.find(c.in_order[0]), second = text.find(c.in_order[1]);
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_LT(first, second) << text;
+    EXPECT_EQ(h.LastMessage(), std::string("2 entries exported to ") + c.written + ".");
+  }
+  h.dialogs.QueueChoice(std::nullopt);  // cancelled: nothing is written or said
+  const auto said = h.dialogs.messages.size();
+  h.C("ExportBtn").Click();
+  EXPECT_EQ(h.dialogs.messages.size(), said);
+  EXPECT_EQ(files.files.size(), 3u);  // the history and the two exports
+}
+
 TEST(HistoryPageDropped, SaysWhenOldEntriesWereDroppedForTheSizeLimit) {
   FormHarness h;
   MemoryFiles files;
