@@ -34,13 +34,14 @@ struct CommandState {
   PageId page;
   bool defaults, refresh, apply;
 };
-constexpr std::array<CommandState, 10> kCommandStates = {{
+constexpr std::array<CommandState, 11> kCommandStates = {{
     {Uninstaller, false, true, true},
     {StartupManager, false, true, true},
     {CleanupCenter, false, true, false},
     {About, false, false, false},
     {AppPaths, false, true, true},
     {DesignerXp, false, true, false},
+    {History, false, true, false},
     {DiskCleanGeneral, false, false, false},
     {DiskCleanPaths, false, true, false},
     {DiskCleanFilters, true, false, false},

@@ -40,7 +40,7 @@ class FormModel : public pages::PageHost {
   // The change history kept at `path` (a Windows path of the machine's
   // files): from now on each Apply that changes the registry is an entry.
   void KeepHistoryIn(const std::string& path);
-  history::HistoryStore* History() { return history_.get(); }
+  history::HistoryStore* History() override { return history_.get(); }
 
   WindowControls& Window() { return *window_; }
   pages::PageId CurrentPageId() const { return current_page_id_; }

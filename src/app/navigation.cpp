@@ -6,7 +6,7 @@ namespace veltrix::app {
 
 namespace {
 using namespace pages::PageIds;
-constexpr std::array<NavigationItem, 18> kItems = {{
+constexpr std::array<NavigationItem, 19> kItems = {{
     {"System1", "&System", "bbSystem", "System", 0, System},
     {"Explorer1", "&Explorer", "bbExplorer", "Explorer", 0, Explorer},
     {"StartMenu1", "Start &Menu", "bbStartMenu", "Start Menu", 0, StartMenu},
@@ -23,6 +23,7 @@ constexpr std::array<NavigationItem, 18> kItems = {{
     {"CleanupCenter1", "&Cleanup Center", "bbCleanupCenter", "Cleanup Center", 2, CleanupCenter},
     {"DiskCleanup1", "&Disk Cleanup", "bbDiskCleanup", "Disk Cleanup", 2, DiskCleanGeneral},
     {"DesignerXP1", "Designer X&P", "bbDesignerXP", "Designer XP", 2, DesignerXp},
+    {"History1", "&History", "bbHistory", "History", 2, History},
     {"Settings1", "&Settings...", "SettingsBtn", "&Settings", -1, Settings},
     {"About1", "A&bout", "bbAbout", "About", 3, About},
 }};

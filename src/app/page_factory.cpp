@@ -15,6 +15,7 @@
 #include "pages/tweaks/system_page.h"
 #include "pages/utilities/app_paths_page.h"
 #include "pages/utilities/cleanup_page.h"
+#include "pages/utilities/history_page.h"
 #include "pages/utilities/startup_page.h"
 #include "pages/utilities/uninstaller_page.h"
 
@@ -47,6 +48,7 @@ std::map<pages::PageId, std::unique_ptr<pages::Page>> CreatePages(pages::PageHos
   out.emplace(pages::PageIds::StartupManager, std::make_unique<pages::StartupPage>(host));
   out.emplace(pages::PageIds::CleanupCenter, std::make_unique<pages::CleanupPage>(host));
   out.emplace(pages::PageIds::AppPaths, std::make_unique<pages::AppPathsPage>(host));
+  out.emplace(pages::PageIds::History, std::make_unique<pages::HistoryPage>(host));
   out.emplace(pages::PageIds::DesignerXp, std::make_unique<pages::DesignerXpPage>(host));
   out.emplace(pages::PageIds::Settings, std::make_unique<pages::SettingsPage>(host));
   // Pages whose class is not written yet show and do nothing.

@@ -27,7 +27,8 @@ ListModel::ListModel(ui::Control& control, QTreeView* view)
       control_(control),
       view_(view),
       columns_(view->property("columns").toStringList()),
-      row_image_(view->property(RowImageProperty).toString()) {
+      row_image_(view->property(RowImageProperty).toString()),
+      checks_(view->property("rowChecks").toBool() || !view->property("rowChecks").isValid()) {
   rows_ = static_cast<int>(control.Items().size());
   token_ = control.Observe([this](ui::Control&, ui::Property p) { Follow(p); });
   view->setModel(this);
@@ -71,7 +72,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     const auto sub = static_cast<std::size_t>(column - 1);
     return sub < item.sub_items.size() ? QString::fromStdString(item.sub_items[sub]) : QString();
   }
-  if (role == Qt::CheckStateRole && column == 0) return item.checked ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::CheckStateRole && column == 0 && checks_) return item.checked ? Qt::Checked : Qt::Unchecked;
   if (role == Qt::DecorationRole && column == 0 && !row_image_.isNull()) return row_image_;
   if (role == Qt::TextAlignmentRole && column > 0 &&
       view_->property("rightColumns").toStringList().contains(QString::number(column)))
@@ -87,7 +88,7 @@ bool ListModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 Qt::ItemFlags ListModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() == 0) f |= Qt::ItemIsUserCheckable;
+  if (index.column() == 0 && checks_) f |= Qt::ItemIsUserCheckable;
   return f;
 }
 

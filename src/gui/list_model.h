@@ -42,6 +42,7 @@ class ListModel : public QAbstractTableModel {
   QTreeView* view_;
   QStringList columns_;
   QIcon row_image_;
+  bool checks_;  // rows carry check marks unless the form's "rowChecks" is false
   int rows_ = 0;
   int token_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "ui_diskclean_paths.h"
 #include "ui_drives_page.h"
 #include "ui_explorer_page.h"
+#include "ui_history_page.h"
 #include "ui_icons_page.h"
 #include "ui_ie_page.h"
 #include "ui_logon_page.h"
@@ -59,6 +60,7 @@ constexpr std::pair<std::string_view, QWidget* (*)(QWidget*)> kForms[] = {
     {"cleanup", &Make<Ui::CleanupPage>},
     {"apppaths", &Make<Ui::AppPathsPage>},
     {"designerxp", &Make<Ui::DesignerXpPage>},
+    {"history", &Make<Ui::HistoryPage>},
     {"settings", &Make<Ui::SettingsPage>},
 };
 

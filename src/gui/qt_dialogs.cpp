@@ -95,6 +95,15 @@ std::optional<std::string> QtDialogs::OpenFile(const ui::FileDialogRequest& requ
   return path;
 }
 
+std::optional<std::string> QtDialogs::SaveFile(const ui::FileDialogRequest& request) {
+  const QString chosen = QFileDialog::getSaveFileName(owner_, Q(request.title.empty() ? "Save file" : request.title),
+                                                      Q(ToHost(request.initial)), QtFileFilter(request.filter));
+  if (chosen.isEmpty()) return std::nullopt;
+  std::string path = ToMachine(chosen.toStdString());
+  if (path.empty()) return std::nullopt;  // outside every drive of the machine
+  return path;
+}
+
 std::optional<std::string> QtDialogs::SelectFolder(const ui::FileDialogRequest& request) {
   const QString chosen = QFileDialog::getExistingDirectory(owner_, Q(request.title), Q(ToHost(request.initial)));
   if (chosen.isEmpty()) return std::nullopt;

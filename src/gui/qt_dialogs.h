@@ -1,7 +1,7 @@
 #pragma once
 // The page model's dialogs shown as real Qt dialogs: the message box with its
-// kinds, buttons, default and Escape answers; the input box; the open-file and
-// folder dialogs. Paths cross between the machine's Windows form and the
+// kinds, buttons, default and Escape answers; the input box; the open-file,
+// save-file and folder dialogs. Paths cross between the machine's Windows form and the
 // host's form through the two mappers (identity when not set; "" when a path
 // has no counterpart).
 #include <QPointer>
@@ -24,6 +24,7 @@ class QtDialogs : public ui::Dialogs {
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override;
   std::optional<std::string> OpenFile(const ui::FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const ui::FileDialogRequest& request) override;
   std::optional<std::string> SelectFolder(const ui::FileDialogRequest& request) override;
 
  private:

@@ -20,6 +20,9 @@ struct Platform;
 namespace veltrix::prefs {
 class SkinSetting;
 }
+namespace veltrix::history {
+class HistoryStore;
+}
 
 namespace veltrix::pages {
 
@@ -33,6 +36,8 @@ class PageHost {
   virtual ui::ControlRegistry& Controls() = 0;
   // Where background work (a scan's worker) hands its notifications to the UI thread.
   virtual ui::UiThreadQueue& UiQueue() = 0;
+  // The machine's change history; nullptr when none is kept.
+  virtual history::HistoryStore* History() = 0;
   // Enables or disables the Defaults, Refresh and Apply commands.
   virtual void EnablePageCommands(bool defaults, bool refresh, bool apply) = 0;
   // Reports an Apply failure; the Apply sequence shows it instead of success.

@@ -6,7 +6,7 @@
 namespace veltrix::pages {
 
 namespace {
-constexpr std::array<PageInfo, 21> kPages = {{
+constexpr std::array<PageInfo, 22> kPages = {{
     {PageIds::System, "TabSheet2", "system", "System ", "", ""},
     {PageIds::StartMenu, "TabSheet5", "startmenu", "Start Menu ", "", ""},
     {PageIds::Icons, "TabSheet11", "icons", "Icons ", "", ""},
@@ -23,6 +23,7 @@ constexpr std::array<PageInfo, 21> kPages = {{
     {PageIds::About, "TabSheet7", "index", "", "", ""},
     {PageIds::AppPaths, "TabSheet18", "apppaths", "App Paths ", "", ""},
     {PageIds::DesignerXp, "TabSheet19", "designerxp", "Designer XP ", "", ""},
+    {PageIds::History, "HistorySheet", "history", "History", "", ""},
     {PageIds::Settings, "SettingsSheet", "settings", "Settings ", "", ""},
     {PageIds::DiskCleanGeneral, "TabSheet3", "diskclean", "Disk Cleanup ", "DTabSheet1", "&General"},
     {PageIds::DiskCleanPaths, "TabSheet3", "diskclean", "Disk Cleanup ", "DTabSheet2", "&Paths"},

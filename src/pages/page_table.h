@@ -27,6 +27,7 @@ inline constexpr PageId CleanupCenter = 14;
 inline constexpr PageId About = 15;
 inline constexpr PageId AppPaths = 16;
 inline constexpr PageId DesignerXp = 17;
+inline constexpr PageId History = 18;
 inline constexpr PageId Settings = 19;
 inline constexpr PageId DiskCleanGeneral = 20;
 inline constexpr PageId DiskCleanPaths = 21;

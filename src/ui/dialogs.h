@@ -1,6 +1,6 @@
 #pragma once
 // The modal dialogs the pages use: the one message box, the input box and the
-// open-file and folder dialogs. The Qt front end shows real dialogs, the CLI
+// open-file, save-file and folder dialogs. The Qt front end shows real dialogs, the CLI
 // answers from a queue, tests script them.
 #include <optional>
 #include <string>
@@ -40,6 +40,8 @@ class Dialogs {
                                               const std::string& text) = 0;
   // A chosen path (Windows form), or nullopt when cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
+  // A path to write to (Windows form; the file need not exist), or nullopt when cancelled.
+  virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SelectFolder(const FileDialogRequest& request) = 0;
 };
 

@@ -45,6 +45,8 @@ std::optional<std::string> QueuedDialogs::Choose(std::string type, const FileDia
 
 std::optional<std::string> QueuedDialogs::OpenFile(const FileDialogRequest& request) { return Choose("open", request); }
 
+std::optional<std::string> QueuedDialogs::SaveFile(const FileDialogRequest& request) { return Choose("save", request); }
+
 std::optional<std::string> QueuedDialogs::SelectFolder(const FileDialogRequest& request) {
   return Choose("folder", request);
 }

@@ -24,7 +24,7 @@ struct InputRecord {
 };
 
 struct FileDialogRecord {
-  std::string type;  // "open" or "folder"
+  std::string type;  // "open", "save" or "folder"
   FileDialogRequest request;
   std::optional<std::string> answer;  // nullopt: cancelled
 };
@@ -44,6 +44,7 @@ class QueuedDialogs : public Dialogs {
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   std::optional<std::string> SelectFolder(const FileDialogRequest& request) override;
 
   std::vector<MessageRecord> messages;

@@ -4,8 +4,9 @@
 // can look at the window without a desktop.
 //   veltrix_screenshot OUT.png [PAGE] [WIDTHxHEIGHT] [SKIN: Default, None, a skin's name or path]
 // With VELTRIX_SCREENSHOT_ROWS=N the machine's lists (start-up entries,
-// installed programs, application paths) hold N entries each, and the
-// system folder holds an OEM logo and support text; VELTRIX_SCREENSHOT_CLICK
+// installed programs, application paths) hold N entries each, the system
+// folder holds an OEM logo and support text, and the change history holds
+// the entries of a few Applies; VELTRIX_SCREENSHOT_CLICK
 // names a control clicked before the picture is taken; VELTRIX_SCREENSHOT_POPUP
 // (menu, tooltip, message or input) shows one of the window's pop-ups over it
 // and the picture takes in both.
@@ -73,6 +74,15 @@ int main(int argc, char** argv) {
   if (!info) {
     std::fprintf(stderr, "unknown page %s\n", page.c_str());
     return 2;
+  }
+  if (std::getenv("VELTRIX_SCREENSHOT_ROWS")) {
+    // Applies on two pages, each an entry of the change history.
+    auto& form = app->Form();
+    for (const char* box : {"CheckBox11", "CheckBox19", "CheckBox11"}) {
+      form.ShowPage(veltrix::pages::PageIds::Miscellaneous);
+      if (auto* c = form.Controls().Find(box)) c->Click();
+      form.RunCommand(veltrix::app::PageCommand::Apply);
+    }
   }
   app->Form().ShowPage(info->id);
   // VELTRIX_SCREENSHOT_CLICK=NAME clicks a control first (DScanbutton runs a scan).
