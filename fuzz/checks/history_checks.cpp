@@ -9,6 +9,12 @@ void CheckHistoryFile(std::string_view bytes) {
     if (!parsed.entries.empty()) throw CheckFailed("a history file that is not read still gave entries");
     return;
   }
+  if (parsed.cut_short_at != 0) {
+    // The store goes on with the file cut back to its whole records.
+    const history::ParsedHistory kept = history::ParseHistory(bytes.substr(0, parsed.cut_short_at));
+    if (kept.state != history::FileState::Good || kept.cut_short_at != 0 || kept.entries != parsed.entries)
+      throw CheckFailed("a history file cut back to its whole records does not read as they did");
+  }
   const history::ParsedHistory reread = history::ParseHistory(history::WriteHistory(parsed));
   if (reread.state != history::FileState::Good || reread.entries != parsed.entries ||
       reread.next_id != parsed.next_id || reread.dropped != parsed.dropped)

@@ -195,10 +195,15 @@ ParsedHistory ParseHistory(std::string_view bytes) {
   std::map<std::uint64_t, std::size_t> positions;  // entry id -> index
   Reader r(bytes.substr(kHeaderSize));
   while (!r.AtEnd()) {
+    const std::size_t start = r.Consumed();
     const std::uint32_t length = r.U32();
     const std::string_view body = r.Take(std::size_t{length} + 1);
     const std::uint32_t sum = r.U32();
-    if (!r.Ok() || sum != Crc32(body)) return damaged;
+    if (!r.Ok()) {
+      parsed.cut_short_at = kHeaderSize + start;
+      break;
+    }
+    if (sum != Crc32(body)) return damaged;
     Reader payload(body.substr(1));
     if (body[0] == kEntryRecord) {
       auto entry = ReadEntry(payload);

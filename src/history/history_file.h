@@ -30,12 +30,17 @@ struct ParsedHistory {
   std::vector<Entry> entries;  // in the order written; empty unless Good
   std::uint64_t next_id = 1;   // above every id the file has held
   std::uint64_t dropped = 0;
+  // Where a last record that the file ends inside begins (a run stopped
+  // while appending it); 0 when the file ends with a whole record. Such a
+  // record never described a change that landed: the records before it stand.
+  std::size_t cut_short_at = 0;
 };
 
-// Reads a whole file. Any byte out of place (a short header or record, a
+// Reads a whole file. Any byte out of place (a short header, a
 // checksum that does not match, an unknown record type, a mark for no
 // entry, a start record after the first) makes it Damaged; a header of a
-// later format is Newer.
+// later format is Newer. A file that ends inside its last record is Good up
+// to that record (`cut_short_at`).
 ParsedHistory ParseHistory(std::string_view bytes);
 // A whole file that reads back as `history`: a start record only when the
 // entries alone would not give its next id and dropped count.

@@ -21,6 +21,8 @@ bool HistoryStore::Load() {
   ParsedHistory parsed = ParseHistory(*bytes);
   switch (parsed.state) {
     case FileState::Good:
+      if (parsed.cut_short_at != 0 && !DropCutShortRecord(*bytes, parsed.cut_short_at)) return false;
+      if (parsed.cut_short_at != 0) bytes->resize(parsed.cut_short_at);
       history_ = std::move(parsed);
       size_ = bytes->size();
       return true;
@@ -36,23 +38,41 @@ bool HistoryStore::Load() {
   return false;
 }
 
-bool HistoryStore::SetAside() {
-  // "History.dat" -> "History-damaged-1.dat", the first number not taken.
+std::optional<std::string> HistoryStore::AsideName() {
   const std::size_t dot = path_.rfind('.');
   const std::size_t slash = path_.rfind('\\');
   const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string stem = has_ext ? path_.substr(0, dot) : path_;
   const std::string ext = has_ext ? path_.substr(dot) : "";
   for (int n = 1; n < 1000; ++n) {
-    const std::string aside = stem + "-damaged-" + std::to_string(n) + ext;
-    if (files_.Attributes(aside)) continue;
-    if (files_.CopyFile(path_, aside, true) && files_.DeleteFile(path_)) {
-      notice_ = "The history file " + Quoted(path_) + " was damaged; it was set aside as " + Quoted(aside) +
-                " and a new one was started.";
-      return true;
-    }
-    break;
+    std::string aside = stem + "-damaged-" + std::to_string(n) + ext;
+    if (!files_.Attributes(aside)) return aside;
   }
+  return std::nullopt;
+}
+
+bool HistoryStore::SetAside() {
+  if (const auto aside = AsideName(); aside && files_.CopyFile(path_, *aside, true) && files_.DeleteFile(path_)) {
+    notice_ = "The history file " + Quoted(path_) + " was damaged; it was set aside as " + Quoted(*aside) +
+              " and a new one was started.";
+    return true;
+  }
+  return NotSetAside();
+}
+
+bool HistoryStore::DropCutShortRecord(const std::string& bytes, std::size_t cut_short_at) {
+  // A later append must not land behind the cut-short bytes, which would
+  // make the file unreadable from there on.
+  if (const auto aside = AsideName();
+      aside && files_.CopyFile(path_, *aside, true) && files_.WriteFile(path_, bytes.substr(0, cut_short_at))) {
+    notice_ = "The history file " + Quoted(path_) + " ended inside a record (Veltrix was stopped while writing it); the file was kept as " +
+              Quoted(*aside) + " and the history goes on without that record.";
+    return true;
+  }
+  return NotSetAside();
+}
+
+bool HistoryStore::NotSetAside() {
   // Left where it is rather than written over: nothing is recorded.
   if (!damage_said_) notice_ = "The history file " + Quoted(path_) + " is damaged and could not be set aside; changes are not recorded.";
   damage_said_ = true;

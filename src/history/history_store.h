@@ -54,6 +54,13 @@ class HistoryStore {
   bool Load();
   // False when it stays where it is.
   bool SetAside();
+  // The first free name the file can be set aside under: "History-damaged-1.dat".
+  std::optional<std::string> AsideName();
+  // Keeps the whole file aside and goes on with its records before the one
+  // it ends inside; false when it cannot.
+  bool DropCutShortRecord(const std::string& bytes, std::size_t cut_short_at);
+  // Says once that the damaged file stays and nothing is recorded; false.
+  bool NotSetAside();
   // Puts `history_`, just changed by `record`, in the file: `record` is
   // appended, or the file rewritten without its oldest entries when the
   // limit would be passed.

@@ -53,20 +53,40 @@ TEST(HistoryFile, EntriesComeBackAsWrittenWithTheirMarks) {
   EXPECT_EQ(ParseHistory(FileHeader()).entries.size(), 0u);
 }
 
-TEST(HistoryFile, EveryTruncationAndEveryChangedByteIsDamage) {
+TEST(HistoryFile, AFileEndingInsideARecordKeepsTheRecordsBeforeIt) {
   const std::string file = SampleFile();
-  // Cut at a record boundary is a whole file: those lengths are not damage.
   const std::size_t header = FileHeader().size();
   const std::size_t first = header + EntryRecord(SampleEntry(1)).size();
-  const std::size_t boundaries[] = {header, first, first + CompleteRecord(1).size()};
-  for (std::size_t n = 0; n < file.size(); ++n) {
-    if (std::find(std::begin(boundaries), std::end(boundaries), n) != std::end(boundaries)) continue;
-    EXPECT_EQ(ParseHistory(file.substr(0, n)).state, FileState::Damaged) << "cut at " << n;
+  const std::size_t second = first + CompleteRecord(1).size();
+  const std::size_t boundaries[] = {header, first, second};
+  for (std::size_t n = header; n < file.size(); ++n) {
+    const ParsedHistory parsed = ParseHistory(file.substr(0, n));
+    ASSERT_EQ(parsed.state, FileState::Good) << "cut at " << n;
+    // The record the cut falls in is left out; the ones before stand.
+    const std::size_t whole = *std::prev(std::upper_bound(std::begin(boundaries), std::end(boundaries), n));
+    EXPECT_EQ(parsed.cut_short_at, n == whole ? 0 : whole) << "cut at " << n;
+    EXPECT_EQ(parsed.entries.size(), whole < first ? 0u : 1u) << "cut at " << n;
   }
+  for (std::size_t n = 0; n < header; ++n) EXPECT_EQ(ParseHistory(file.substr(0, n)).state, FileState::Damaged) << n;
+}
+
+TEST(HistoryFile, EveryChangedByteIsDamage) {
+  const std::string file = SampleFile();
+  const std::size_t header = FileHeader().size();
+  const std::size_t first = header + EntryRecord(SampleEntry(1)).size();
+  const std::size_t starts[] = {header, first, first + CompleteRecord(1).size()};
   for (std::size_t i = 0; i < file.size(); ++i) {
     std::string changed = file;
     changed[i] = static_cast<char>(changed[i] ^ 0x10);
-    EXPECT_EQ(ParseHistory(changed).state, FileState::Damaged) << "byte " << i;
+    const ParsedHistory parsed = ParseHistory(changed);
+    // A length that runs past the end reads as a file that ends inside that
+    // record: what follows is left out, as after a run stopped while writing.
+    const std::size_t record = *std::prev(std::upper_bound(std::begin(starts), std::end(starts), std::max(i, header)));
+    if (i >= header && i < record + 4 && parsed.state == FileState::Good) {
+      EXPECT_EQ(parsed.cut_short_at, record) << "byte " << i;
+      continue;
+    }
+    EXPECT_EQ(parsed.state, FileState::Damaged) << "byte " << i;
   }
   EXPECT_EQ(ParseHistory(file + CompleteRecord(9)).state, FileState::Damaged);  // a mark for no entry
 }

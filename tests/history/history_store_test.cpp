@@ -47,8 +47,7 @@ TEST(HistoryStore, ADamagedFileIsSetAsideOnceAndANewOneStarted) {
   testing::MemoryFiles files;
   HistoryStore store(files, kPath);
   store.Begin(Apply("misc"));
-  std::string damaged = files.files[kPath];
-  damaged.pop_back();
+  const std::string damaged = files.files[kPath] + CompleteRecord(9);  // a mark for no entry
   files.files[kPath] = damaged;
 
   EXPECT_TRUE(store.Entries().empty());
@@ -59,6 +58,29 @@ TEST(HistoryStore, ADamagedFileIsSetAsideOnceAndANewOneStarted) {
   EXPECT_EQ(store.Begin(Apply("misc")), 1u);
   EXPECT_EQ(ParseHistory(files.files[kPath]).entries.size(), 1u);
   EXPECT_EQ(store.TakeNotice(), "");
+}
+
+TEST(HistoryStore, ARecordCutShortIsDroppedAndTheFileKeptAside) {
+  testing::MemoryFiles files;
+  HistoryStore store(files, kPath);
+  const auto first = store.Begin(Apply("misc"));
+  ASSERT_TRUE(first && store.MarkComplete(*first));
+  const std::string whole = files.files[kPath];
+  // A run stopped while appending the next entry's record.
+  const std::string cut = whole + EntryRecord(Apply("explorer")).substr(0, 9);
+  files.files[kPath] = cut;
+
+  HistoryStore next(files, kPath);
+  const auto entries = next.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries[0].complete);
+  EXPECT_EQ(files.files[kAside], cut);
+  EXPECT_EQ(files.files[kPath], whole);
+  EXPECT_EQ(next.TakeNotice(), std::string("The history file \"") + kPath +
+                                   "\" ended inside a record (Veltrix was stopped while writing it); the file was kept as \"" +
+                                   kAside + "\" and the history goes on without that record.");
+  EXPECT_EQ(next.Begin(Apply("misc")), 2u);
+  EXPECT_EQ(ParseHistory(files.files[kPath]).entries.size(), 2u);
 }
 
 TEST(HistoryStore, AFileOfALaterFormatIsLeftAloneAndNothingRecorded) {
