@@ -31,9 +31,9 @@
 
 #include "app/final_save.h"
 #include "app/form_model.h"
-#include "app/history_place.h"
 #include "app/startup_sequence.h"
 #include "cli/help_text.h"
+#include "cli/machine_history.h"
 #include "cli/undo_command.h"
 #include "history/history_store.h"
 #include "history/reg_export.h"
@@ -207,18 +207,11 @@ int Fail(int status, const std::string& reason) {
 // The machine's change history, oldest entry first; what is wrong with its
 // file is said on stderr.
 int PrintHistory(const Options& options) {
-  std::unique_ptr<open::Machine> machine;
-  try {
-    machine = open::OpenMachine(options.machine);
-  } catch (const std::exception& e) {
-    return Fail(1, std::string("cannot use the machine: ") + e.what());
-  }
-  platform::Platform platform = machine->View();
-  const std::string path = app::HistoryFilePath(platform.shell, false);
-  if (path.empty() || !platform.files) return 0;
-  history::HistoryStore store(*platform.files, path);
-  for (const auto& entry : store.Entries()) PrintLine(app::HistoryEntryJson(entry));
-  if (const std::string notice = store.TakeNotice(); !notice.empty()) Fail(0, notice);
+  const auto opened = cli::OpenMachineHistory(options.machine);
+  if (!opened) return 1;
+  if (!opened->store) return 0;
+  for (const auto& entry : opened->store->Entries()) PrintLine(app::HistoryEntryJson(entry));
+  if (const std::string notice = opened->store->TakeNotice(); !notice.empty()) Fail(0, notice);
   std::fflush(stdout);
   return 0;
 }
@@ -230,21 +223,14 @@ int ExportReg(const Options& options) {
   std::uint64_t id = 0;
   const auto [end, error] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
   if (error != std::errc() || end != id_text.data() + id_text.size()) return Fail(2, "no history entry \"" + id_text + "\"");
-  std::unique_ptr<open::Machine> machine;
-  try {
-    machine = open::OpenMachine(options.machine);
-  } catch (const std::exception& e) {
-    return Fail(1, std::string("cannot use the machine: ") + e.what());
-  }
-  platform::Platform platform = machine->View();
-  const std::string path = app::HistoryFilePath(platform.shell, false);
+  const auto opened = cli::OpenMachineHistory(options.machine);
+  if (!opened) return 1;
   std::vector<history::Entry> chosen;
-  if (!path.empty() && platform.files) {
-    history::HistoryStore store(*platform.files, path);
-    for (auto& entry : store.Entries()) {
+  if (opened->store) {
+    for (auto& entry : opened->store->Entries()) {
       if (entry.id == id) chosen.push_back(std::move(entry));
     }
-    if (const std::string notice = store.TakeNotice(); !notice.empty()) Fail(0, notice);
+    if (const std::string notice = opened->store->TakeNotice(); !notice.empty()) Fail(0, notice);
   }
   if (chosen.empty()) return Fail(2, "no history entry \"" + id_text + "\"");
   const std::string bytes = history::ExportReg(

@@ -1,11 +1,10 @@
 #include "cli/undo_command.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/final_save.h"
-#include "app/history_place.h"
+#include "cli/machine_history.h"
 #include "history/history_store.h"
 #include "history/undo.h"
 #include "open/open_machine.h"
@@ -39,17 +38,10 @@ std::string NotUndoableReason(history::HistoryStore* store, std::uint64_t id) {
 }  // namespace
 
 int UndoCommand(const std::optional<std::filesystem::path>& machine_dir, std::uint64_t id, bool force) {
-  std::unique_ptr<open::Machine> machine;
-  try {
-    machine = open::OpenMachine(machine_dir);
-  } catch (const std::exception& e) {
-    Say(std::string("cannot use the machine: ") + e.what());
-    return 1;
-  }
-  platform::Platform platform = machine->View();
-  const std::string path = app::HistoryFilePath(platform.shell, false);
-  std::unique_ptr<history::HistoryStore> store;
-  if (!path.empty() && platform.files) store = std::make_unique<history::HistoryStore>(*platform.files, path);
+  auto opened = OpenMachineHistory(machine_dir);
+  if (!opened) return 1;
+  open::Machine* machine = opened->machine.get();
+  history::HistoryStore* store = opened->store.get();
   history::UndoResult result;
   result.status = history::UndoResult::Status::NotUndoable;
   if (store) {
@@ -60,7 +52,7 @@ int UndoCommand(const std::optional<std::filesystem::path>& machine_dir, std::ui
     if (const std::string notice = store->TakeNotice(); !notice.empty()) Say(notice);
   }
   if (result.status == history::UndoResult::Status::NotUndoable) {
-    Say(NotUndoableReason(store.get(), id));
+    Say(NotUndoableReason(store, id));
     return 2;
   }
   int status = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -64,7 +65,10 @@ TEST(HistoryCli, ADamagedFileIsSaidOnceAndSetAside) {
   ASSERT_EQ(Cli(dir, "show misc; set CheckBox11 on; command apply").status, 0);
   const fs::path file = HistoryFile(dir);
   ASSERT_FALSE(file.empty());
-  fs::resize_file(file, fs::file_size(file) - 3);
+  std::string bytes = ReadWholeFile(file);
+  ASSERT_GT(bytes.size(), 40u);
+  bytes[40] = static_cast<char>(bytes[40] ^ 0x10);  // inside the first entry: its checksum fails
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 
   Result r = History(dir);
   EXPECT_EQ(r.status, 0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "routines/local_time.h"
 #include "routines/routines.h"
 
 namespace veltrix::pages::diskclean {
@@ -39,13 +40,9 @@ std::string SizeInKb(std::uint64_t bytes) {
 }
 
 std::string ModifiedText(std::int64_t unix_seconds) {
-  const std::time_t t = static_cast<std::time_t>(unix_seconds - (unix_seconds % 2 + 2) % 2);
-  std::tm local{};
-#ifdef _WIN32
-  if (localtime_s(&local, &t) != 0) return {};
-#else
-  if (localtime_r(&t, &local) == nullptr) return {};
-#endif
+  const std::optional<std::tm> time = routines::LocalTimeOf(unix_seconds - (unix_seconds % 2 + 2) % 2);
+  if (!time) return {};
+  const std::tm& local = *time;
   char text[80];
   if (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);

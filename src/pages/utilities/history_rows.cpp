@@ -8,6 +8,7 @@
 
 #include "pages/page_table.h"
 #include "platform/registry/registry_text.h"
+#include "routines/local_time.h"
 
 namespace veltrix::pages {
 
@@ -76,13 +77,9 @@ std::string StateText(const history::Entry& entry) {
 }  // namespace
 
 std::string HistoryTimeText(std::int64_t unix_seconds) {
-  const std::time_t t = static_cast<std::time_t>(unix_seconds);
-  std::tm local{};
-#ifdef _WIN32
-  if (localtime_s(&local, &t) != 0) return {};
-#else
-  if (localtime_r(&t, &local) == nullptr) return {};
-#endif
+  const std::optional<std::tm> time = routines::LocalTimeOf(unix_seconds);
+  if (!time) return {};
+  const std::tm& local = *time;
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
