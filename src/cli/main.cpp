@@ -227,9 +227,7 @@ int ExportReg(const Options& options) {
   if (!opened) return 1;
   std::vector<history::Entry> chosen;
   if (opened->store) {
-    for (auto& entry : opened->store->Entries()) {
-      if (entry.id == id) chosen.push_back(std::move(entry));
-    }
+    if (auto entry = opened->store->Find(id)) chosen.push_back(std::move(*entry));
     if (const std::string notice = opened->store->TakeNotice(); !notice.empty()) Fail(0, notice);
   }
   if (chosen.empty()) return Fail(2, "no history entry \"" + id_text + "\"");

@@ -27,12 +27,7 @@ std::string ValuePath(const registry::RegChange& change) {
 // Why entry `id` cannot be undone.
 std::string NotUndoableReason(history::HistoryStore* store, std::uint64_t id) {
   const std::string entry = "history entry " + std::to_string(id);
-  if (store) {
-    for (const auto& e : store->Entries()) {
-      if (e.id == id) return entry + " cannot be undone";
-    }
-  }
-  return "there is no " + entry;
+  return store && store->Find(id) ? entry + " cannot be undone" : "there is no " + entry;
 }
 
 }  // namespace

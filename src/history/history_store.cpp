@@ -81,6 +81,14 @@ bool HistoryStore::NotSetAside() {
 
 std::vector<Entry> HistoryStore::Entries() { return Load() ? history_.entries : std::vector<Entry>{}; }
 
+std::optional<Entry> HistoryStore::Find(std::uint64_t id) {
+  if (!Load()) return std::nullopt;
+  for (const auto& entry : history_.entries) {
+    if (entry.id == id) return entry;
+  }
+  return std::nullopt;
+}
+
 bool HistoryStore::Save(const std::string& record) {
   bool saved = false;
   if (size_ && *size_ != 0 && *size_ + record.size() <= limit_) {

@@ -33,6 +33,8 @@ class HistoryStore {
   const std::string& Path() const { return path_; }
   // The entries, oldest first (reads the file).
   std::vector<Entry> Entries();
+  // Entry `id`, without copying the others; nothing when there is none.
+  std::optional<Entry> Find(std::uint64_t id);
   // Writes `entry` with the next id, marked incomplete; its id, or nothing
   // when the history records nothing or the file cannot be written.
   std::optional<std::uint64_t> Begin(Entry entry);

@@ -81,13 +81,6 @@ class UndoScopes {
   registry::IntentScope intent_;
 };
 
-std::optional<Entry> FindEntry(HistoryStore& store, std::uint64_t id) {
-  for (auto& entry : store.Entries()) {
-    if (entry.id == id) return std::move(entry);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<RegChange> UndoConflicts(RegistrySession& reg, const Entry& entry) {
@@ -103,7 +96,7 @@ std::vector<RegChange> UndoConflicts(RegistrySession& reg, const Entry& entry) {
 
 UndoResult UndoEntry(RegistrySession& reg, HistoryStore& store, std::uint64_t id, bool overwrite) {
   UndoResult result;
-  const std::optional<Entry> entry = FindEntry(store, id);
+  const std::optional<Entry> entry = store.Find(id);
   if (!entry || !entry->undoable) {
     result.status = UndoResult::Status::NotUndoable;
     return result;
