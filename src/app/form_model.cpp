@@ -19,7 +19,6 @@ using namespace pages::PageIds;
 constexpr std::string_view kApplied = "Changes applied successfully.";
 constexpr std::string_view kOverwritten =
     "These values had been changed outside Veltrix since the page was shown; your changes replaced them: ";
-constexpr std::string_view kRegistryWriteError = "Registry write error: ";
 constexpr std::string_view kSkinExtension = "skn";
 
 // Lists that a page's Load builds only when empty; Refresh empties them first.
@@ -265,13 +264,13 @@ void FormModel::ApplySequence() {
     registry::IntentScope unchanged(reg_, registry::WriteIntent::Kept);
     ApplyPage(current_page_id_);
   });
-  if (!step.error.empty()) apply_error_text_ = std::string(kRegistryWriteError) + step.error;
+  if (!step.error.empty()) apply_error_text_ = std::string(registry::kRegistryWriteError) + step.error;
   if (!step.save_error.empty() && apply_error_text_.empty())
-    apply_error_text_ = std::string(kRegistryWriteError) + step.save_error;
+    apply_error_text_ = std::string(registry::kRegistryWriteError) + step.save_error;
   PassOnNotice();
   if (const auto names = reg_.TakeOverwritten(); !names.empty() && OnNotice) {
     std::string text(kOverwritten);
-    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + (names[i].empty() ? "(Default)" : names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + registry::ShownValueName(names[i]);
     OnNotice(text + ".");
   }
   if (apply_cancelled_ && apply_error_text_.empty()) {

@@ -19,11 +19,6 @@ void Say(const std::string& text) {
   std::fprintf(stderr, "veltrix-cli: %s\n", text.c_str());
 }
 
-std::string ValuePath(const registry::RegChange& change) {
-  return std::string(registry::RootName(change.root)) + "\\" + change.key + "\\" +
-         (change.name.empty() ? "(Default)" : change.name);
-}
-
 // Why entry `id` cannot be undone.
 std::string NotUndoableReason(history::HistoryStore* store, std::uint64_t id) {
   const std::string entry = "history entry " + std::to_string(id);
@@ -55,12 +50,12 @@ int UndoCommand(const std::optional<std::filesystem::path>& machine_dir, std::ui
     Say("history entry " + std::to_string(id) + " was not marked complete; what it recorded was restored");
   if (!result.left.empty()) {
     std::string names;
-    for (const auto& change : result.left) names += (names.empty() ? "" : ", ") + ValuePath(change);
+    for (const auto& change : result.left) names += (names.empty() ? "" : ", ") + registry::ChangePlace(change);
     Say("left as they are, changed since history entry " + std::to_string(id) + ": " + names);
     status = 3;
   }
   if (!result.error.empty()) {
-    Say("Registry write error: " + result.error);
+    Say(std::string(registry::kRegistryWriteError) + result.error);
     status = 1;
   }
   if (const std::string unsaved = app::SaveAtEnd(machine->Registry()); !unsaved.empty()) {

@@ -26,7 +26,6 @@ constexpr std::string_view kUndone = "The entry was undone.";
 constexpr std::string_view kUndoneIncomplete = "The entry was marked incomplete: what it recorded was restored.";
 constexpr std::string_view kLeft = "\nThese values were left as they are, changed since the entry was made:\n";
 constexpr std::string_view kNotUndoable = "This entry cannot be undone.";
-constexpr std::string_view kRegistryWriteError = "Registry write error: ";
 constexpr std::string_view kClearQuestion =
     "Clear the whole change history? What Veltrix changed stays as it is, but can no longer be undone here.";
 constexpr std::string_view kNotCleared = "The change history could not be cleared.";
@@ -44,7 +43,7 @@ std::string DroppedText(std::uint64_t dropped) {
 // One line per change: where it is.
 std::string Places(const std::vector<registry::RegChange>& changes) {
   std::string out;
-  for (const auto& change : changes) out += HistoryChangePlace(change) + "\n";
+  for (const auto& change : changes) out += registry::ChangePlace(change) + "\n";
   return out;
 }
 }  // namespace
@@ -117,7 +116,7 @@ void HistoryPage::Undo() {
   // The list shows the undo's own entry; `entry` points into the list read before.
   List(result.entry.value_or(0));
   if (!result.error.empty()) {
-    ui::ShowMessageBox(dialogs, std::string(kRegistryWriteError) + result.error, MessageKind::Error, MessageButtons::Ok);
+    ui::ShowMessageBox(dialogs, std::string(registry::kRegistryWriteError) + result.error, MessageKind::Error, MessageButtons::Ok);
     return;
   }
   if (result.status == history::UndoResult::Status::NotUndoable) {

@@ -19,7 +19,6 @@ using registry::RegValue;
 namespace ValueType = registry::ValueType;
 
 constexpr std::string_view kArrow = " \xE2\x86\x92 ";  // " → "
-constexpr std::string_view kDefaultName = "(Default)";
 constexpr std::size_t kShownBytes = 24;  // longer binary data is cut off in the row
 
 const char* Existence(bool exists) { return exists ? "existed" : "absent"; }
@@ -98,18 +97,12 @@ std::uint64_t HistoryEntryId(const ui::ListItem& row) {
   return ec == std::errc() && end == row.data.data() + row.data.size() ? id : 0;
 }
 
-std::string HistoryChangePlace(const RegChange& change) {
-  std::string out = std::string(registry::RootName(change.root)) + "\\" + change.key;
-  if (change.kind == RegChange::Kind::Value) out += "\\" + (change.name.empty() ? std::string(kDefaultName) : change.name);
-  return out;
-}
-
 ui::ListItem HistoryChangeRow(const RegChange& change) {
   const std::string key = std::string(registry::RootName(change.root)) + "\\" + change.key;
   if (change.kind == RegChange::Kind::Key)
     return ui::ListItem{key, {"", std::string(Existence(change.key_before)) + std::string(kArrow) + Existence(change.key_after)}};
   return ui::ListItem{key,
-                      {change.name.empty() ? std::string(kDefaultName) : change.name,
+                      {registry::ShownValueName(change.name),
                        ValueText(change.before) + std::string(kArrow) + ValueText(change.after)}};
 }
 

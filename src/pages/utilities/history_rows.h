@@ -16,8 +16,6 @@ ui::ListItem HistoryEntryRow(const history::Entry& entry);
 std::uint64_t HistoryEntryId(const ui::ListItem& row);
 // Columns of the changes list: key (caption), value name, "before → after".
 ui::ListItem HistoryChangeRow(const registry::RegChange& change);
-// "HKEY_CURRENT_USER\Software\...\NoFileMenu": where a change is, for messages.
-std::string HistoryChangePlace(const registry::RegChange& change);
 // Local time, "yyyy-mm-dd hh:mm:ss".
 std::string HistoryTimeText(std::int64_t unix_seconds);
 

@@ -82,4 +82,12 @@ std::vector<RegChange> ChangeRecorder::Take() {
   return net;
 }
 
+std::string ShownValueName(std::string_view name) { return name.empty() ? "(Default)" : std::string(name); }
+
+std::string ChangePlace(const RegChange& change) {
+  std::string place = std::string(RootName(change.root)) + "\\" + change.key;
+  if (change.kind == RegChange::Kind::Value) place += "\\" + ShownValueName(change.name);
+  return place;
+}
+
 }  // namespace veltrix::registry

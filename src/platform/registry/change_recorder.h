@@ -40,6 +40,12 @@ struct RegChange {
   bool Unchanged() const { return kind == Kind::Value ? before == after : key_before == key_after; }
 };
 
+// A value's name as messages and lists show it: "(Default)" for the unnamed one.
+std::string ShownValueName(std::string_view name);
+// Where a change is, for messages: "HKEY_CURRENT_USER\Software\...\NoFileMenu";
+// a key change is its key alone.
+std::string ChangePlace(const RegChange& change);
+
 class ChangeRecorder {
  public:
   void ValueChanged(const StoredKey& key, std::string_view name, const std::optional<RegValue>& before,

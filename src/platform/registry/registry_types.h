@@ -48,6 +48,9 @@ struct RegValue {
 // (Kept: its control was not changed) leaves the other program's change.
 enum class WriteIntent : std::uint8_t { Decided, Kept };
 
+// What an error's text follows where a write or save failed.
+inline constexpr std::string_view kRegistryWriteError = "Registry write error: ";
+
 // Raised for refused writes, read type mismatches and saves that cannot be done.
 class ERegistryException : public std::runtime_error {
  public:
